@@ -73,7 +73,7 @@ std::vector<std::string> words(const std::string& value) {
 }
 
 // Four sides from one to four values, as margin and padding shorthands give them.
-void setSides(CSSLength sides[4], const std::string& value) {
+void setSides(std::array<CSSLength, 4>& sides, const std::string& value) {
     std::vector<CSSLength> lengths;
     for (const auto& word : words(value)) {
         if (auto length = CSSValues::length(word)) {

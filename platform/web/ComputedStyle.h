@@ -5,6 +5,7 @@
 // specificity, then order; "!important" first) and its inline style, with
 // the inherited properties taken from its parent.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,9 @@ struct ComputedStyle {
     std::optional<CSSLength> right;
     std::optional<CSSLength> bottom;
     // Top, right, bottom, left.
-    CSSLength margin[4];
-    CSSLength padding[4];
-    double border[4] = {0, 0, 0, 0};
+    std::array<CSSLength, 4> margin;
+    std::array<CSSLength, 4> padding;
+    std::array<double, 4> border{0, 0, 0, 0};
     graphics::Color borderColor = graphics::Color::blackColor();
     std::optional<graphics::Color> background;
     std::optional<std::string> backgroundImage;

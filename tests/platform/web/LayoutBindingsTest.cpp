@@ -81,6 +81,21 @@ TEST_F(LayoutBindingsTest, ElementSizesAreThePaintersBoxes) {
     EXPECT_EQ(image->bitmap()->pixel(31, 41), (graphics::Rgba8{255, 255, 255, 255}));
 }
 
+TEST_F(LayoutBindingsTest, EachSideOfMarginAndPaddingTakesItsOwnDeclaration) {
+    ASSERT_TRUE(
+        load("<body style='margin:0'><style>#b { padding-left: 3px; margin-top: 4px }"
+             "</style><div id='a' style='padding-right:10px; padding-top:1px; "
+             "padding-bottom:2px; margin-left:7px; width:50px; height:20px'></div>"
+             "<div id='b' style='width:50px; height:20px'></div></body>"));
+    EXPECT_EQ(rect("a"), "7 0 60 23");
+    EXPECT_EQ(eval("var s = getComputedStyle(document.getElementById('a')); "
+                   "[s.paddingRight, s.paddingTop, s.paddingBottom, s.paddingLeft, s.marginLeft]"
+                   ".join(' ')"),
+              "10px 1px 2px 0px 7px");
+    EXPECT_EQ(rect("b"), "0 27 53 20");
+    EXPECT_TRUE(web::Painter::snapshot(*view));
+}
+
 TEST_F(LayoutBindingsTest, TheLayoutFollowsChangesToTheDocument) {
     ASSERT_TRUE(load(kPage));
     EXPECT_EQ(eval("document.getElementById('outer').offsetWidth"), "214");
