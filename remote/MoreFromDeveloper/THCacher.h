@@ -10,6 +10,8 @@
 
 class THCacher {
   public:
+    // The key's file, always directly inside the Caches folder: bytes other
+    // than letters, digits, "-", "_" and "." are escaped ("." too in a key of dots only).
     static std::string pathForKey(const std::string& key);
     static bool storeItemsToCache(const foundation::Value& items, const std::string& key);
     // nullopt when there is no archive or it cannot be read.

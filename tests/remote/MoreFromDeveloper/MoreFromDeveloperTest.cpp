@@ -2,7 +2,11 @@
 
 #include <atomic>
 
+#include "platform/foundation/ApplicationHome.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PathUtilities.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "remote/MoreFromDeveloper/NSArrayCache.h"
@@ -131,6 +135,31 @@ TEST_F(MoreFromDeveloperTest, AFailedLookupStillLetsItsBatchAndLaterOnesBeAnnoun
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return announced.size() == 2; }, 20));
     EXPECT_FALSE(THCacher::removeItemsFromCacheWithKey("broken"));
     EXPECT_TRUE(THCacher::removeItemsFromCacheWithKey("10"));
+}
+
+TEST_F(MoreFromDeveloperTest, KeysFromTheNetworkNameFilesOnlyInsideTheCaches) {
+    const std::string caches = foundation::ApplicationHome::caches();
+    const std::string documents = foundation::ApplicationHome::documents();
+    auto& files = foundation::FileManager::defaultManager();
+    const std::string history = foundation::appendingPathComponent(documents, "bc.dat");
+    ASSERT_TRUE(files.createFile(history, foundation::dataFromString("history")));
+    const std::vector<std::string> keys = {
+        "../../Documents/bc.dat", "../Documents/bc.dat", "..", ".", "", "a/b", "%2F", "/etc/passwd",
+        std::string("x\0y", 3)};
+    for (const auto& key : keys) {
+        const std::string path = THCacher::pathForKey(key);
+        EXPECT_EQ(foundation::deletingLastPathComponent(path), caches) << key;
+        EXPECT_NE(path, caches) << key;
+        EXPECT_FALSE(THCacher::restoreItemsFromCacheWithKey(key)) << key;
+        EXPECT_TRUE(THCacher::storeItemsToCache(Value::array({record("x")}), key)) << key;
+        EXPECT_TRUE(THCacher::restoreItemsFromCacheWithKey(key)) << key;
+        EXPECT_TRUE(THCacher::removeItemsFromCacheWithKey(key)) << key;
+    }
+    // Distinct keys keep distinct files, and plain ids keep their names.
+    EXPECT_NE(THCacher::pathForKey("a/b"), THCacher::pathForKey("a%2Fb"));
+    EXPECT_EQ(THCacher::pathForKey("123.json"),
+              foundation::appendingPathComponent(caches, "123.json"));
+    EXPECT_EQ(files.contentsAtPath(history), foundation::dataFromString("history"));
 }
 
 TEST_F(MoreFromDeveloperTest, CellsShowARecordOrTheirOwnLookup) {
