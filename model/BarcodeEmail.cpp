@@ -1,6 +1,7 @@
 #include "model/BarcodeEmail.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "model/Classifier.h"
 #include "model/symbology/SymbologyNames.h"
@@ -14,11 +15,26 @@ constexpr const char* kReaderLibraryPage = "http://zbar.example.org/iphone";
 
 // Scanned data and titles are not trusted: a field that a spreadsheet would
 // take for a formula gets a leading apostrophe, which makes it plain text.
+// Importers trim leading blanks, so the first character after them counts.
 std::string spreadsheetText(const std::string& text) {
-    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos &&
+        std::string_view("=+-@").find(text[first]) != std::string_view::npos) {
         return "'" + text;
     }
     return text;
+}
+
+// A string inside a formula: its double quotes are doubled.
+std::string formulaString(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
 }
 
 }  // namespace
@@ -151,7 +167,7 @@ void BarcodeEmail::addAction(Action& action, const std::string& value,
     html_->writeText(title);
     html_->endElement();
     html_->endElement();
-    columns.push_back("=HYPERLINK(\"" + link + "\",\"" + title + "\")");
+    columns.push_back("=HYPERLINK(" + formulaString(link) + "," + formulaString(title) + ")");
 }
 
 services::MailComposeViewController::Ptr BarcodeEmail::mailerWithSubject(

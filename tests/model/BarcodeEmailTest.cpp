@@ -170,6 +170,8 @@ TEST_F(BarcodeEmailTest, ReadsBackFieldByFieldWithFormulasDisarmed) {
         {"a hyperlink in the data", "=HYPERLINK(\"http://x\",\"y\")", "",
          "'=HYPERLINK(\"http://x\",\"y\")", ""},
         {"a formula in the title", "plain", "=cmd|' /C calc'!A0", "plain", "'=cmd|' /C calc'!A0"},
+        {"blanks before a formula", "\t=1+2", "\r\n@SUM(A1)", "'\t=1+2", "'\r\n@SUM(A1)"},
+        {"a line feed before a sign", "\n+1", " -2", "'\n+1", "' -2"},
         {"a sign inside is harmless", "a=b-c", "x@y", "a=b-c", "x@y"},
         {"quotes and commas", "say \"hi\", twice", "a,\"b\"", "say \"hi\", twice", "a,\"b\""},
         {"line breaks", "one\r\ntwo\nthree", "multi\nline", "one\r\ntwo\nthree", "multi\nline"},
@@ -204,6 +206,24 @@ TEST_F(BarcodeEmailTest, TheExportedLinkStaysAFormulaBesideDisarmedData) {
     ASSERT_TRUE(records);
     EXPECT_EQ((*records)[1][1], "'-http://example.com/");
     EXPECT_EQ((*records)[1][5], "=HYPERLINK(\"-http://example.com/\",\"Open URL\")");
+}
+
+TEST_F(BarcodeEmailTest, QuotesInAnActionStayInsideTheLinkFormulasStrings) {
+    auto byName = Classification::classesByNameInContext(*context_);
+    auto action = context_->insertNewObject<Action>("Action");
+    action->setIndex(10);
+    action->setName("Say \"hi\")&CMD(\"");
+    action->setUrl("http://x/\"q=");
+    action->addClassesObject(byName.at("GTIN-13"));
+    auto mailer = mail({code(12, "036000291452", kWinter)});
+    ASSERT_TRUE(mailer);
+    auto records = readRFC4180(csv(*mailer));
+    ASSERT_TRUE(records);
+    const auto& row = (*records)[1];
+    auto link = std::find_if(row.begin(), row.end(),
+                             [](const std::string& f) { return f.find("http://x/") != f.npos; });
+    ASSERT_NE(link, row.end());
+    EXPECT_EQ(*link, "=HYPERLINK(\"http://x/\"\"q=0036000291452\",\"Say \"\"hi\"\")&CMD(\"\"\")");
 }
 
 TEST_F(BarcodeEmailTest, AnActionBoundTwiceLinksTheValueOfTheFirstClassification) {
