@@ -1,7 +1,11 @@
 // The QR encoder beside libqrencode on the same texts (a short URL, 500 bytes,
 // the largest version's capacity, a UTF-8 text), alone and followed by the
-// PNG writer; prints the ratio of our time to the reference's for each text
-// (the target is at most 1.0).
+// PNG writer; prints the ratio of our median time to the reference's for each
+// text (the target is at most 1.0). Both roads write the same PNG (the two
+// encoders give the same symbol), so the PNG rows differ only by the
+// encoders: the file goes to a memory-backed folder where there is one, and
+// the repetitions of the two roads are interleaved, so that the disk's
+// write-back and bursts of other work do not decide the ratio.
 
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
@@ -55,9 +59,12 @@ QRcode* referenceCode(std::size_t index) {
 }
 
 std::string pngPath() {
-    return (std::filesystem::temp_directory_path() /
-            ("barcodes-bench-" + std::to_string(getpid()) + ".png"))
-        .string();
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    const auto folder = std::filesystem::is_directory(memory, error)
+                            ? memory
+                            : std::filesystem::temp_directory_path();
+    return (folder / ("barcodes-bench-" + std::to_string(getpid()) + ".png")).string();
 }
 
 void Encoder(benchmark::State& state) {
@@ -141,15 +148,19 @@ BENCHMARK(ReferenceAndPNG)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Rep
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (std::size_t i = 0; i < texts().size(); ++i) {
         const std::string arg = "/" + std::to_string(i) + "/repeats:5";
         for (const char* road : {"", "AndPNG"}) {
-            const double ours = reporter.times["Encoder" + std::string(road) + arg];
-            const double reference = reporter.times["Reference" + std::string(road) + arg];
+            const double ours = reporter.median("Encoder" + std::string(road) + arg);
+            const double reference = reporter.median("Reference" + std::string(road) + arg);
             if (ours > 0 && reference > 0) {
                 std::printf("%-16s %-12s encoder / libqrencode: %.2f (target: at most 1.0)\n",
                             texts()[i].name, *road ? "with PNG" : "encoding", ours / reference);
