@@ -39,6 +39,20 @@ std::vector<std::string> itemNames(const std::vector<ui::BarButtonItem::Ptr>& it
     return names;
 }
 
+// The mean column of the opaque pixels of row `y` of an item's image.
+double inkColumn(const ui::BarButtonItem& item, int y) {
+    const auto& bitmap = item.image()->bitmap();
+    double sum = 0;
+    int count = 0;
+    for (int x = 0; x < bitmap->width(); ++x) {
+        if (bitmap->pixel(x, y).a > 128) {
+            sum += x;
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
 // Both roads: the newer web view when the class is registered, else the classic one.
 class KINWebBrowserTest : public testing::TestWithParam<bool> {
   protected:
@@ -114,6 +128,14 @@ TEST_P(KINWebBrowserTest, TakesTheRoadTheRegistrySays) {
     EXPECT_EQ(browser->wkWebView() != nullptr, GetParam());
     EXPECT_EQ(browser->uiWebView() != nullptr, !GetParam());
     EXPECT_EQ(browser->supportedInterfaceOrientations(), 26);
+}
+
+TEST_P(KINWebBrowserTest, BackPointsLeftAndForwardRight) {
+    const int middle = browser->backButton()->image()->bitmap()->height() / 2;
+    // A chevron's tip is at the middle row, on the side it points to.
+    EXPECT_LT(inkColumn(*browser->backButton(), middle), inkColumn(*browser->backButton(), 2));
+    EXPECT_GT(inkColumn(*browser->forwardButton(), middle),
+              inkColumn(*browser->forwardButton(), 2));
 }
 
 TEST_P(KINWebBrowserTest, ToolbarShowsStopWhileLoadingAndThePageTitleWhenIdle) {
