@@ -13,11 +13,18 @@ void MailComposerController::mail(const Fill& fill) {
     if (fill) {
         fill(*composer);
     }
-    presentViewController(composer, true);
+    presenter()->presentModalViewController(composer, true);
 }
 
 void MailComposerController::mailComposeControllerDidFinish(
-    services::MailComposeViewController& controller, services::MailComposeResult,
+    services::MailComposeViewController&, services::MailComposeResult,
     const std::optional<foundation::Error>&) {
-    controller.dismissModalViewController(true);
+    presenter()->dismissModalViewController(true);
+}
+
+ui::ViewController::Ptr MailComposerController::presenter() {
+    if (auto parent = parentViewController()) {
+        return parent;
+    }
+    return std::static_pointer_cast<ui::ViewController>(shared_from_this());
 }

@@ -16,11 +16,16 @@ class MailComposerController : public ui::ViewController,
 
     std::string className() const override { return "MailComposerController"; }
 
-    // Makes a composer, lets `fill` set it up and presents it (animated);
-    // nothing when mail cannot be sent.
+    // Makes a composer, lets `fill` set it up and presents it (animated) from
+    // this screen's parent; nothing when mail cannot be sent.
     void mail(const Fill& fill);
 
+    // Dismisses the parent's modal screen (animated).
     void mailComposeControllerDidFinish(services::MailComposeViewController& controller,
                                         services::MailComposeResult result,
                                         const std::optional<foundation::Error>& error) override;
+
+  private:
+    // The parent view controller; the screen itself when it has none.
+    ui::ViewController::Ptr presenter();
 };

@@ -213,7 +213,8 @@ void WebViewController::mailComposeControllerDidFinish(
     const std::optional<foundation::Error>& error) {
     controller.setMailComposeDelegate(std::weak_ptr<services::MailComposeViewControllerDelegate>());
     if (result == services::MailComposeResult::failed) {
-        showAlert(error ? error->localizedDescription : std::string(), "", "Dismiss");
+        showAlert(error ? error->localizedDescription : std::string(),
+                  error ? error->localizedFailureReason : std::string(), "Dismiss");
     }
     if (auto navigation = navigationController()) {
         navigation->dismissViewController(true);

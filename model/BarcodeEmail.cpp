@@ -195,9 +195,8 @@ void BarcodeEmail::mailComposeControllerDidFinish(services::MailComposeViewContr
     controller.setMailComposeDelegate({});
     controller.dismissModalViewController(true);
     if (result == services::MailComposeResult::failed) {
-        // The platform's error value carries no failure reason: the message stays empty.
-        auto alert =
-            ui::AlertView::make(error ? error->localizedDescription : "", "", {}, "Dismiss");
+        auto alert = ui::AlertView::make(error ? error->localizedDescription : "",
+                                         error ? error->localizedFailureReason : "", {}, "Dismiss");
         alert->show();
     }
     auto last = std::move(self_);

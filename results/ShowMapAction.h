@@ -10,8 +10,9 @@
 
 class ShowMapAction : public OpenUrlAction {
   public:
-    // The map-search service's host.
-    static constexpr const char* mapHost = "maps.example.com";
+    // The public map-search service's host; its "/maps?q=" search takes
+    // coordinates and place names alike.
+    static constexpr const char* mapHost = "maps.google.com";
 
     explicit ShowMapAction(std::string location);
     static std::shared_ptr<ShowMapAction> actionWithLocation(std::string location);

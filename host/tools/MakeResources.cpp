@@ -1,7 +1,9 @@
 // Writes the application's generated bundle resources into a folder:
-// "beep.wav", the short tone played after a read, and "bc.png", the
-// placeholder picture every stored code starts with. Run once by a developer;
-// the results are committed under resources/.
+// "beep.wav", the short tone played after a read, "bc.png", the placeholder
+// picture every stored code starts with, and the browsers' tool bar arrows
+// "backbutton.png" and "back.png" (pointing left) and "forwardbutton.png"
+// (pointing right). Run once by a developer; the results are committed under
+// resources/.
 //
 //   barcodes_make_resources resources/
 
@@ -83,6 +85,27 @@ std::optional<foundation::Data> placeholderPNG() {
     return bitmap ? graphics::PNGCodec::encode(*bitmap) : std::nullopt;
 }
 
+// 16 by 22: a tinted chevron whose tip is at the middle of the side it
+// points to.
+std::optional<foundation::Data> arrowPNG(bool pointsLeft) {
+    auto context = graphics::BitmapContext::createImageContext(graphics::Size(16, 22), false, 1);
+    if (!context)
+        return std::nullopt;
+    const double tip = pointsLeft ? 3.5 : 12.5;
+    const double ends = pointsLeft ? 12.5 : 3.5;
+    context->setStrokeColor(graphics::Color::rgb(0, 122 / 255.0, 1));
+    context->setLineWidth(2.5);
+    context->setLineCap(graphics::LineCap::round);
+    context->setLineJoin(graphics::LineJoin::round);
+    context->beginPath();
+    context->moveToPoint(ends, 1.5);
+    context->addLineToPoint(tip, 11);
+    context->addLineToPoint(ends, 20.5);
+    context->strokePath();
+    auto bitmap = context->makeBitmap();
+    return bitmap ? graphics::PNGCodec::encode(*bitmap) : std::nullopt;
+}
+
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -99,8 +122,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path folder = argv[1];
     auto png = placeholderPNG();
-    if (!png || !writeFile(folder / "bc.png", *png) ||
-        !writeFile(folder / "beep.wav", beepWave())) {
+    auto back = arrowPNG(true);
+    auto forward = arrowPNG(false);
+    if (!png || !back || !forward || !writeFile(folder / "bc.png", *png) ||
+        !writeFile(folder / "beep.wav", beepWave()) ||
+        !writeFile(folder / "backbutton.png", *back) || !writeFile(folder / "back.png", *back) ||
+        !writeFile(folder / "forwardbutton.png", *forward)) {
         std::fprintf(stderr, "%s: cannot write the resources into %s\n", argv[0], folder.c_str());
         return 1;
     }

@@ -434,6 +434,7 @@ void BitmapContext::drawText(const std::string& text, Point point, const Font& f
         return;
     }
     cairo_t* cr = cairo_->cr;
+    FontRuns::setUnhintedMetrics(cr);
     cairo_select_font_face(cr, font.family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, font.pointSize);

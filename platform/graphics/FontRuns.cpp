@@ -28,11 +28,12 @@ char32_t decode(const std::string& s, std::size_t i, int length) {
 }
 
 // Per thread: a small cairo context to ask fonts for glyphs, and the answers.
+// It measures without hinting, as text is drawn.
 struct GlyphProbe {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);
     std::map<std::tuple<std::string, bool, char32_t>, bool> answers;
-    GlyphProbe() = default;
+    GlyphProbe() { FontRuns::setUnhintedMetrics(cr); }
     GlyphProbe(const GlyphProbe&) = delete;
     GlyphProbe& operator=(const GlyphProbe&) = delete;
     ~GlyphProbe() {
@@ -68,6 +69,14 @@ std::string FontRuns::sanitized(const std::string& text) {
         }
     }
     return out;
+}
+
+void FontRuns::setUnhintedMetrics(cairo_t* cr) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(cr, options);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
 }
 
 bool FontRuns::hasGlyph(const Font& font, char32_t c) {

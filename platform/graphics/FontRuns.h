@@ -10,6 +10,8 @@
 
 #include "platform/graphics/Font.h"
 
+typedef struct _cairo cairo_t;
+
 namespace graphics {
 
 struct FontRun {
@@ -32,6 +34,9 @@ class FontRuns {
     static Size measure(const std::string& text, const Font& font);
     // Whether fontconfig gives `font` a glyph for `c`.
     static bool hasGlyph(const Font& font, char32_t c);
+    // Text measured and drawn through `cr` advances by the font's outlines,
+    // not by widths rounded to the device's pixels: the same at every scale.
+    static void setUnhintedMetrics(cairo_t* cr);
 };
 
 }  // namespace graphics

@@ -1,19 +1,22 @@
 #include "platform/ui/Font.h"
 
+#include <map>
+#include <tuple>
 #include <utility>
 
+#include "platform/foundation/ThreadLocal.h"
 #include "platform/foundation/UTF16.h"
 
 namespace ui {
 
 namespace {
 
-bool isWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) ||
-           (c >= 0x20000 && c <= 0x3FFFD);
+// Per thread: the advances asked for so far, by size, weight and character.
+using Advances = std::map<std::tuple<double, bool, char32_t>, double>;
+
+Advances& advances() {
+    static foundation::ThreadLocal<Advances> cache;
+    return cache.get();
 }
 
 bool isZeroWidth(char32_t c) {
@@ -54,12 +57,22 @@ Font Font::fontWithSize(double size) const {
     return copy;
 }
 
+graphics::Font Font::drawingFont() const {
+    return graphics::Font{"DejaVu Sans", size_, bold_};
+}
+
 double Font::advanceOf(char32_t c) const {
-    if (isZeroWidth(c)) {
+    if (isZeroWidth(c) || !(size_ > 0)) {
         return 0;
     }
-    double advance = isWide(c) ? size_ : size_ * 0.5;
-    return bold_ ? advance * 1.1 : advance;
+    auto& cache = advances();
+    const auto key = std::make_tuple(size_, bold_, c);
+    if (auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    const double advance = drawingFont().measure(textOf({c})).width;
+    cache.emplace(key, advance);
+    return advance;
 }
 
 double Font::widthOf(std::string_view utf8) const {

@@ -1,13 +1,18 @@
 #pragma once
 
-// A font by name and size, with one deterministic metric for every font: each
-// character advances half the point size (a wide East Asian character or an
-// emoji the full size, bold text a tenth more) and a line is 1.2 times the
-// point size. Layouts measured with it are the same on every machine.
+// A font by name and size, and the one text metric that layout and drawing
+// share: every font is drawn in DejaVu Sans (bold when the font is; scripts
+// it lacks in the fallback family of graphics::FontRuns), and a character
+// advances as far as cairo draws it there, without hinting, so the width a
+// layout measures is the width the painter draws at any scale. A line is 1.2
+// times the point size. The font files are installed with the dependencies,
+// so layouts are the same on every machine.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/graphics/Font.h"
 
 namespace ui {
 
@@ -38,6 +43,8 @@ class Font {
     double capHeight() const { return size_ * 0.7; }
     double xHeight() const { return size_ * 0.5; }
 
+    // The font the text is drawn in.
+    graphics::Font drawingFont() const;
     // Advance of one character (a Unicode code point) and of a UTF-8 text on one line.
     double advanceOf(char32_t c) const;
     double widthOf(std::string_view utf8) const;

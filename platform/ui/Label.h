@@ -2,7 +2,7 @@
 
 // A label: text (plain or attributed) in a font and colour, aligned, on a
 // number of lines (0: any), wrapped or cut by its line-break mode, sized by the
-// deterministic text metric.
+// text metric it is drawn with.
 
 #include <optional>
 #include <string>

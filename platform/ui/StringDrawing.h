@@ -3,7 +3,7 @@
 // Drawing a string into a rectangle of the current drawing context
 // (drawInRect:withFont:lineBreakMode:alignment:): wrapped to the width by
 // the line-break mode, cut at the rectangle's height, each line aligned, in
-// the context's fill colour, measured with the deterministic font metric.
+// the context's fill colour, measured with the font's own metric.
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Measures text with the deterministic metric of Font: single lines, and text
-// wrapped into a width (words, else characters), as the platform's string
-// sizing functions do. Sizes are rounded up to whole points.
+// Measures text with the metric of Font, the one the painter draws with:
+// single lines, and text wrapped into a width (words, else characters), as the
+// platform's string sizing functions do. Sizes are rounded up to whole points.
 
 #include <string>
 #include <string_view>

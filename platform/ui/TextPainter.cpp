@@ -11,65 +11,28 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-double widthOf(const std::string& text, const graphics::Font& font) {
-    return font.measure(text).width;
-}
-
-bool isSpace(char32_t c) {
-    return c == U' ' || c == U'\t';
-}
-
-// Breaks one paragraph at `width`: after the last space that fits, else
-// between characters.
-void wrap(const std::vector<char32_t>& paragraph, const graphics::Font& font, double width,
-          bool words, std::vector<std::string>& out) {
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = start;
-        std::size_t lastBreak = std::string::npos;
-        while (end < paragraph.size()) {
-            std::vector<char32_t> candidate(paragraph.begin() + static_cast<long>(start),
-                                            paragraph.begin() + static_cast<long>(end) + 1);
-            if (end > start && !isSpace(paragraph[end]) &&
-                widthOf(Font::textOf(candidate), font) > width) {
-                break;
-            }
-            if (isSpace(paragraph[end])) {
-                lastBreak = end;
-            }
-            ++end;
-        }
-        if (end >= paragraph.size()) {
-            out.push_back(
-                Font::textOf({paragraph.begin() + static_cast<long>(start), paragraph.end()}));
-            return;
-        }
-        std::size_t cut = words && lastBreak != std::string::npos ? lastBreak : end;
-        out.push_back(Font::textOf({paragraph.begin() + static_cast<long>(start),
-                                    paragraph.begin() + static_cast<long>(cut)}));
-        start = cut;
-        while (start < paragraph.size() && isSpace(paragraph[start])) {
-            ++start;
-        }
-        if (start >= paragraph.size()) {
-            return;
-        }
+// A wrapped line drawn without the spaces it ends with, so that alignment
+// places what is seen.
+std::string withoutTrailingSpaces(std::string line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+        line.pop_back();
     }
+    return line;
 }
 
 }  // namespace
 
 graphics::Font TextPainter::drawingFont(const Font& font) {
-    return graphics::Font{"DejaVu Sans", font.pointSize(), font.isBold()};
+    return font.drawingFont();
 }
 
-std::string TextPainter::truncate(const std::string& line, const graphics::Font& font, double width,
+std::string TextPainter::truncate(const std::string& line, const Font& font, double width,
                                   LineBreakMode mode) {
     if (mode != LineBreakMode::truncateHead && mode != LineBreakMode::truncateMiddle &&
         mode != LineBreakMode::truncateTail) {
         return line;
     }
-    if (widthOf(line, font) <= width) {
+    if (font.widthOf(line) <= width) {
         return line;
     }
     auto points = Font::codePointsOf(line);
@@ -92,7 +55,7 @@ std::string TextPainter::truncate(const std::string& line, const graphics::Font&
     std::size_t high = points.size();
     while (low < high) {
         std::size_t mid = (low + high + 1) / 2;
-        if (widthOf(shortened(mid), font) <= width) {
+        if (font.widthOf(shortened(mid)) <= width) {
             low = mid;
         } else {
             high = mid - 1;
@@ -103,14 +66,20 @@ std::string TextPainter::truncate(const std::string& line, const graphics::Font&
 
 std::vector<std::string> TextPainter::lines(const std::string& text, const TextStyle& style,
                                             double width, double height) {
-    auto font = drawingFont(style.font);
+    const Font& font = style.font;
     const bool singleLine = style.maxLines == 1;
     const bool wraps = !singleLine && width > 0;
     std::vector<std::string> all;
-    for (const auto& paragraph : TextMeasurement::paragraphs(text)) {
-        if (wraps) {
-            wrap(paragraph, font, width, style.lineBreakMode != LineBreakMode::charWrap, all);
-        } else {
+    if (wraps) {
+        // Broken where layout measured the breaks.
+        for (auto& line : TextMeasurement::wrapLines(text, font, width,
+                                                     style.lineBreakMode == LineBreakMode::charWrap
+                                                         ? LineBreakMode::charWrap
+                                                         : LineBreakMode::wordWrap)) {
+            all.push_back(withoutTrailingSpaces(std::move(line)));
+        }
+    } else {
+        for (const auto& paragraph : TextMeasurement::paragraphs(text)) {
             all.push_back(Font::textOf(paragraph));
         }
     }
@@ -160,7 +129,7 @@ void TextPainter::draw(graphics::BitmapContext& context, const std::string& text
     }
     context.setFillColor(style.color);
     for (const auto& line : shown) {
-        double width = widthOf(line, font);
+        double width = style.font.widthOf(line);
         double x = rect.origin.x;
         if (style.alignment == TextAlignment::center) {
             x += (rect.size.width - width) / 2;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Lays text out for drawing with the real font it is drawn in: lines broken at
-// newlines and wrapped at a width (between words, else between characters),
-// cut to a number of lines, and the last line shortened with an ellipsis where
-// the line-break mode truncates; then draws the lines into a rectangle.
+// Lays text out for drawing with the metric of Font, the one layout measures
+// with: lines broken at newlines and wrapped at a width as TextMeasurement
+// wraps them (between words, else between characters), cut to a number of
+// lines, and the last line shortened with an ellipsis where the line-break
+// mode truncates; then draws the lines into a rectangle.
 
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ class TextPainter {
     static graphics::Font drawingFont(const Font& font);
     // `line` shortened to `width` with "…" at its head, middle or tail as the
     // mode says; other modes answer it as it is.
-    static std::string truncate(const std::string& line, const graphics::Font& font, double width,
+    static std::string truncate(const std::string& line, const Font& font, double width,
                                 LineBreakMode mode);
     // The lines drawn for `text` in a box `width` x `height` (0: no limit).
     static std::vector<std::string> lines(const std::string& text, const TextStyle& style,

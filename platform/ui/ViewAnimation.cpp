@@ -39,12 +39,27 @@ void ViewAnimation::animate(double duration, Block animations, Completion comple
 
 void ViewAnimation::animate(double duration, double delay, unsigned, Block animations,
                             Completion completion) {
-    if (animations) {
-        animations();
+    std::function<void()> finish;
+    if (completion) {
+        finish = [completion] { completion(true); };
     }
-    double after = enabled_ ? std::max(0.0, delay) + std::max(0.0, duration) : 0;
-    schedule(after,
-             completion ? std::function<void()>([completion] { completion(true); }) : nullptr);
+    if (!enabled_ || !(delay > 0)) {
+        if (animations) {
+            animations();
+        }
+        schedule(enabled_ ? std::max(0.0, duration) : 0, std::move(finish));
+        return;
+    }
+    // The views keep their state until the delay has passed.
+    ++pending_;
+    foundation::RunLoop::main().performAfter(
+        delay, [animations = std::move(animations), finish = std::move(finish), duration] {
+            --pending_;
+            if (animations) {
+                animations();
+            }
+            schedule(std::max(0.0, duration), finish);
+        });
 }
 
 void ViewAnimation::performWithoutAnimation(Block changes) {

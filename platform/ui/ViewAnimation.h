@@ -1,9 +1,10 @@
 #pragma once
 
 // View animations, headless: the changes made in the animation block take
-// their final values at once; the completion (or the did-stop handler of a
-// named begin/commit animation) runs once on the main run loop after the
-// delay plus the duration, with finished = true.
+// their final values at once, or when the delay has passed for a delayed
+// animation; the completion (or the did-stop handler of a named begin/commit
+// animation, whose changes are made at once) runs once on the main run loop
+// after the delay plus the duration, with finished = true.
 
 #include <functional>
 #include <string>

@@ -2,17 +2,19 @@
 
 #include "app/MailComposerController.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
 using services::MailComposeViewController;
 
-TEST(MailComposerController, PresentsTheFilledComposerAndDismissesItWhenDone) {
+TEST(MailComposerController, ItsParentPresentsTheFilledComposerAndDismissesItWhenDone) {
     foundation::ManualClock clock;
     auto screen = std::make_shared<MailComposerController>();
+    auto navigation = ui::NavigationController::withRootViewController(screen);
     auto window = ui::Window::make();
-    window->setRootViewController(screen);
+    window->setRootViewController(navigation);
     window->makeKeyAndVisible();
 
     screen->mail([](MailComposeViewController& composer) {
@@ -20,15 +22,16 @@ TEST(MailComposerController, PresentsTheFilledComposerAndDismissesItWhenDone) {
         composer.setToRecipients({"a@example.com"});
     });
     auto composer =
-        std::dynamic_pointer_cast<MailComposeViewController>(screen->presentedViewController());
+        std::dynamic_pointer_cast<MailComposeViewController>(navigation->presentedViewController());
     ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->presentingViewController(), navigation);
     EXPECT_EQ(composer->subject(), "Hello");
     EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{"a@example.com"});
     clock.advance(0.5);
 
     composer->finish(services::MailComposeResult::sent);
     clock.advance(0.5);
-    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_EQ(window->topViewController(), screen);
 }
 

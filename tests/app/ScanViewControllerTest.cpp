@@ -194,8 +194,9 @@ TEST_F(ScanViewControllerTest, TheBodyRowGrowsWithItsTextBetween44And330) {
     const auto font = ui::Font::fontWithName("TimesNewRomanPSMT", 16);
     EXPECT_EQ(ScanViewController::bodyHeightForText("", font), 44);
     EXPECT_EQ(ScanViewController::bodyHeightForText(std::string(5000, 'x'), font), 330);
-    // Three lines of 8-point characters wrapped at 280 points: 3 x 19.2 rounded up, plus 24.
-    const std::string threeLines(35 * 3, 'x');
+    // Three full lines wrapped at 280 points: 3 x 19.2 rounded up, plus 24.
+    const auto perLine = static_cast<std::size_t>(280 / font.widthOf("x"));
+    const std::string threeLines(perLine * 3, 'x');
     EXPECT_EQ(ScanViewController::bodyHeightForText(threeLines, font), 58 + 24);
 
     auto screen = push(

@@ -273,7 +273,8 @@ TEST_F(BarcodeEmailTest, TheExporterLivesUntilTheComposerFinishes) {
         list->presentModalViewController(mailer, true);
         clock_.advance(0.5);
         EXPECT_FALSE(weak.expired()) << "kept while the composer is open";
-        mailer->finish(c.result, foundation::Error{"MFMailComposeErrorDomain", 1, "Not sent"});
+        mailer->finish(c.result, foundation::Error{"MFMailComposeErrorDomain", 1, "Not sent",
+                                                   "The mail server refused the message"});
         EXPECT_TRUE(weak.expired());
         clock_.advance(0.5);
         EXPECT_FALSE(list->presentedViewController()) << "the composer is dismissed";
@@ -282,6 +283,7 @@ TEST_F(BarcodeEmailTest, TheExporterLivesUntilTheComposerFinishes) {
         ASSERT_EQ(alert != nullptr, c.alert) << static_cast<int>(c.result);
         if (alert) {
             EXPECT_EQ(alert->title(), "Not sent");
+            EXPECT_EQ(alert->message(), "The mail server refused the message");
             EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"Dismiss"});
         }
     }

@@ -16,9 +16,15 @@
 
 namespace {
 
-std::string replacingAll(std::string text, const std::string& what) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
-        text.erase(at, what.size());
+// The address as the title shows it while loading: without its leading
+// "scheme://" and without one trailing "/", so "https://host/" reads "host".
+std::string titleForURL(std::string text) {
+    const auto separator = text.find("://");
+    if (separator != std::string::npos && text.find_first_of("/?#") == separator + 1) {
+        text.erase(0, separator + 3);
+    }
+    if (!text.empty() && text.back() == '/') {
+        text.pop_back();
     }
     return text;
 }
@@ -144,12 +150,17 @@ void KINWebBrowserViewController::setActionButtonHidden(bool hidden) {
 }
 
 void KINWebBrowserViewController::setupToolbarItems() {
-    auto weak = weak_from_this();
-    auto action = [weak](void (KINWebBrowserViewController::*method)()) {
-        return [weak, method](ui::BarButtonItem&) {
-            if (auto strong = std::static_pointer_cast<KINWebBrowserViewController>(weak.lock())) {
-                ((*strong).*method)();
+    // The items are made while the controller is still being constructed,
+    // before any shared owner exists: each action reaches the controller
+    // through its liveness token and holds it for the call once it is owned.
+    std::weak_ptr<const void> alive = alive_;
+    auto action = [this, alive](void (KINWebBrowserViewController::*method)()) {
+        return [this, alive, method](ui::BarButtonItem&) {
+            if (alive.expired()) {
+                return;
             }
+            auto keep = weak_from_this().lock();
+            (this->*method)();
         };
     };
     refreshButton_ = ui::BarButtonItem::withSystemItem(
@@ -160,9 +171,11 @@ void KINWebBrowserViewController::setupToolbarItems() {
     backButton_ = ui::BarButtonItem::withImage(
         graphics::Image::imageNamed("backbutton"), ui::BarButtonItemStyle::plain,
         action(&KINWebBrowserViewController::backButtonPressed));
+    backButton_->setAccessibilityLabel("Back");
     forwardButton_ = ui::BarButtonItem::withImage(
         graphics::Image::imageNamed("forwardbutton"), ui::BarButtonItemStyle::plain,
         action(&KINWebBrowserViewController::forwardButtonPressed));
+    forwardButton_->setAccessibilityLabel("Forward");
     actionButton_ = ui::BarButtonItem::withSystemItem(
         ui::BarButtonSystemItem::action, action(&KINWebBrowserViewController::actionButtonPressed));
     fixedSeparator_ = ui::BarButtonItem::fixedSpace(50);
@@ -192,13 +205,7 @@ void KINWebBrowserViewController::updateToolbarState() {
                                                  flexibleSeparator_};
     if (loading && showsURLInNavigationBar_) {
         std::optional<foundation::URL> url = wkWebView_ ? wkWebView_->URL() : uiWebViewCurrentURL_;
-        std::string text = url ? url->absoluteString() : std::string();
-        text = replacingAll(replacingAll(text, "http://"), "https://");
-        // Nothing is left to drop a character from: the title shows nothing.
-        if (!text.empty()) {
-            text.pop_back();
-        }
-        navigationItem().setTitle(text);
+        navigationItem().setTitle(url ? titleForURL(url->absoluteString()) : std::string());
     } else if (!loading && showsPageTitleInNavigationBar_) {
         if (wkWebView_) {
             navigationItem().setTitle(wkWebView_->title());

@@ -166,7 +166,8 @@ class KINWebBrowserViewController : public ui::ViewController,
     std::optional<std::string> urlToLaunch_;
     std::shared_ptr<ui::AlertView> permissionAlert_;
     bool observing_ = false;
-    std::shared_ptr<int> observerToken_ = std::make_shared<int>();
+    // Lives as long as the controller: the tool bar items' actions check it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 // The navigation-controller category: the browser a factory navigation

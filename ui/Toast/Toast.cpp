@@ -104,8 +104,10 @@ ui::View::Ptr viewForMessage(const ui::View& view, const std::optional<std::stri
     const double width =
         std::max(imageWidth + 2 * kPadding,
                  std::max(titleLeft, messageLeft) + std::max(titleWidth, messageWidth) + kPadding);
+    // The title counts too: a title without a message is inside the box.
     const double height =
-        std::max(messageTop + messageHeight + kPadding, imageHeight + 2 * kPadding);
+        std::max({messageTop + messageHeight + kPadding, imageHeight + 2 * kPadding,
+                  titleLabel ? titleTop + titleHeight + kPadding : 0.0});
     box->setFrame(graphics::Rect(0, 0, width, height));
 
     if (titleLabel) {

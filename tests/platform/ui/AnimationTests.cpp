@@ -9,8 +9,12 @@
 
 using AnimationTest = UiTest;
 
-TEST_F(AnimationTest, ViewAnimationsApplyAtOnceAndCompleteAfterTheDuration) {
+TEST_F(AnimationTest, ViewAnimationsApplyAfterTheirDelayAndCompleteAfterTheDuration) {
     auto v = std::make_shared<ui::View>(graphics::Rect(0, 0, 10, 10));
+    ui::ViewAnimation::animate(0.3, [&] { v->setAlpha(0.5); });
+    EXPECT_EQ(v->alpha(), 0.5) << "without a delay the state applies at once";
+    advance(0.3);
+
     int completions = 0;
     bool finished = false;
     ui::ViewAnimation::animate(
@@ -19,9 +23,14 @@ TEST_F(AnimationTest, ViewAnimationsApplyAtOnceAndCompleteAfterTheDuration) {
             ++completions;
             finished = f;
         });
+    EXPECT_EQ(v->alpha(), 0.5);
+    EXPECT_EQ(ui::ViewAnimation::pendingCount(), 1);
+    advance(0.19);
+    EXPECT_EQ(v->alpha(), 0.5) << "the state holds during the delay";
+    advance(0.01);
     EXPECT_EQ(v->alpha(), 0);
     EXPECT_EQ(ui::ViewAnimation::pendingCount(), 1);
-    advance(0.49);
+    advance(0.29);
     EXPECT_EQ(completions, 0);
     advance(0.01);
     EXPECT_EQ(completions, 1);

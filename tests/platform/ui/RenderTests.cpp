@@ -167,7 +167,6 @@ TEST_F(RenderTest, TextIsWrappedOrShortenedAsItsModeSays) {
     EXPECT_GE(inkBands(*bitmap, Rect(10, 40, 120, 100), kWhite), 3);
     EXPECT_EQ(inkBands(*bitmap, Rect(10, 200, 200, 100), kWhite), 2);
 
-    const graphics::Font font = ui::TextPainter::drawingFont(ui::Font::systemFontOfSize(17));
     const std::string text = "http://example.com/a/very/long/path";
     struct Case {
         ui::LineBreakMode mode;
@@ -190,7 +189,7 @@ TEST_F(RenderTest, TextIsWrappedOrShortenedAsItsModeSays) {
         EXPECT_EQ(lines[0].rfind(c.starts, 0), 0u);
         EXPECT_EQ(lines[0].substr(lines[0].size() - c.ends.size()), c.ends);
         if (c.mode != ui::LineBreakMode::clip) {
-            EXPECT_LE(font.measure(lines[0]).width, 150);
+            EXPECT_LE(ui::Font::systemFontOfSize(17).widthOf(lines[0]), 150);
             EXPECT_NE(lines[0].find("\xE2\x80\xA6"), std::string::npos);
         }
     }
@@ -200,6 +199,44 @@ TEST_F(RenderTest, TextIsWrappedOrShortenedAsItsModeSays) {
     auto lines = ui::TextPainter::lines("one two three four five six seven eight", two, 80, 0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 3), "\xE2\x80\xA6");
+}
+
+// A label sized to fit its text draws all of it: layout measures with the
+// metric the painter draws with, at every scale.
+TEST_F(RenderTest, ALabelSizedToFitDrawsItsWholeText) {
+    struct Case {
+        std::string text;
+        ui::Font font;
+    };
+    const std::vector<Case> cases = {
+        {"Copied to clipboard", ui::Font::systemFontOfSize(16)},
+        {"Saved to your history", ui::Font::boldSystemFontOfSize(16)},
+        {"Loading...", ui::Font::systemFontOfSize(17)},
+        {"WWWWWWWWWWWWMMMMMMMM", ui::Font::systemFontOfSize(12)},
+        {"Grüße, 日本 and ©", ui::Font::systemFontOfSize(15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto fitted = label(Rect(6, 10, 1, 1), c.text);
+        fitted->setFont(c.font);
+        fitted->setTextColor(graphics::Color::blackColor());
+        fitted->sizeToFit();
+        const auto frame = fitted->frame();
+        ui::TextStyle style;
+        style.font = c.font;
+        EXPECT_EQ(ui::TextPainter::lines(c.text, style, frame.size.width, frame.size.height),
+                  std::vector<std::string>{c.text});
+        for (double scale : {1.0, 2.0}) {
+            auto image = ui::ScreenRenderer::render(
+                *screenWith({fitted})->rootViewController()->view(), scale);
+            ASSERT_TRUE(image);
+            auto ink = inkIn(*image->bitmap(), Rect(0, 0, 320 * scale, 60 * scale), kWhite, 24);
+            // The ink reaches the label's right end: nothing was cut or wrapped away.
+            EXPECT_GE(ink.bounds.maxX() / scale, frame.maxX() - 3) << "scale " << scale;
+            EXPECT_LE(ink.bounds.maxX() / scale, frame.maxX() + 1) << "scale " << scale;
+            EXPECT_EQ(inkBands(*image->bitmap(), Rect(0, 0, 320 * scale, 60 * scale), kWhite), 1);
+        }
+    }
 }
 
 TEST_F(RenderTest, TextInScriptsTheMainFontLacksIsNotDrawnAsBoxes) {

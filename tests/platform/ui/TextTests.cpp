@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,19 @@ using ui::TextMeasurement;
 
 using TextTest = UiTest;
 
-TEST_F(TextTest, MeasurementIsDeterministic) {
+namespace {
+
+// The width the painter draws `text` in, rounded up as layout rounds it.
+double drawnWidth(const std::string& text, const Font& font) {
+    return std::ceil(font.drawingFont().measure(text).width);
+}
+
+}  // namespace
+
+// Layout measures with the font the painter draws with; a line is 1.2 times
+// the point size.
+TEST_F(TextTest, MeasurementIsTheDrawnFontsMetric) {
+    const Font regular = Font::systemFontOfSize(10);
     struct Case {
         std::string text;
         Font font;
@@ -30,48 +44,63 @@ TEST_F(TextTest, MeasurementIsDeterministic) {
         {"abcd",
          Font::systemFontOfSize(16),
          {0, 0},
-         {32, 20},
-         "half the size per character, 1.2 lines"},
-        {"ab\u00e9",
-         Font::systemFontOfSize(10),
-         {0, 0},
-         {15, 12},
-         "an accented letter is one character"},
+         {drawnWidth("abcd", Font::systemFontOfSize(16)), 20},
+         "one line as drawn, 1.2 lines high"},
+        {"ab\u00e9", regular, {0, 0}, {drawnWidth("ab\u00e9", regular), 12}, "accented letters"},
         {"\u65e5\u672c",
-         Font::systemFontOfSize(10),
+         regular,
          {0, 0},
-         {20, 12},
-         "wide characters take the full size"},
-        {"abcd", Font::boldSystemFontOfSize(10), {0, 0}, {22, 12}, "bold is a tenth wider"},
-        {"aaaa bbbb cccc", Font::systemFontOfSize(10), {50, 0}, {45, 24}, "words wrap at spaces"},
-        {"aaaaaaaaaaaa",
-         Font::systemFontOfSize(10),
-         {30, 0},
-         {30, 24},
-         "a long word breaks between characters"},
-        {"one\ntwo", Font::systemFontOfSize(10), {0, 0}, {15, 24}, "newlines break lines"},
+         {drawnWidth("\u65e5\u672c", regular), 12},
+         "characters the main font lacks are measured in the fallback font"},
+        {"abcd",
+         Font::boldSystemFontOfSize(10),
+         {0, 0},
+         {drawnWidth("abcd", Font::boldSystemFontOfSize(10)), 12},
+         "bold is measured bold"},
         {"aaaa bbbb cccc",
-         Font::systemFontOfSize(10),
-         {50, 13},
-         {45, 12},
+         regular,
+         {drawnWidth("aaaa bbbb", regular), 0},
+         {drawnWidth("aaaa bbbb", regular), 24},
+         "words wrap at spaces"},
+        {"aaaaaaaaaaaa",
+         regular,
+         {drawnWidth("aaaaaa", regular), 0},
+         {drawnWidth("aaaaaa", regular), 24},
+         "a long word breaks between characters"},
+        {"one\ntwo", regular, {0, 0}, {drawnWidth("one", regular), 24}, "newlines break lines"},
+        {"aaaa bbbb cccc",
+         regular,
+         {drawnWidth("aaaa bbbb", regular), 13},
+         {drawnWidth("aaaa bbbb", regular), 12},
          "the height limit cuts lines"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextMeasurement::boundingSize(c.text, c.font, c.constraint), c.expected)
             << c.rule;
     }
-    EXPECT_EQ(TextMeasurement::sizeWithFont("abcd", Font::systemFontOfSize(15)), (Size{30, 18}));
+    EXPECT_EQ(TextMeasurement::sizeWithFont("abcd", Font::systemFontOfSize(15)),
+              (Size{drawnWidth("abcd", Font::systemFontOfSize(15)), 18}));
+    // The metric is a real font's: letters differ, bold is wider, and
+    // "Copied to clipboard" is wider than half the point size per character.
+    EXPECT_GT(regular.widthOf("W"), 2 * regular.widthOf("i"));
+    EXPECT_GT(Font::boldSystemFontOfSize(10).widthOf("abcd"), regular.widthOf("abcd"));
+    EXPECT_GT(Font::systemFontOfSize(16).widthOf("Copied to clipboard"), 19 * 8);
 }
 
 TEST_F(TextTest, LabelsSizeToTheirText) {
+    const Font font = Font::systemFontOfSize(10);
     auto label = std::make_shared<ui::Label>(graphics::Rect(0, 0, 100, 20));
-    label->setFont(Font::systemFontOfSize(10));
+    label->setFont(font);
     label->setText("hello world again");
     label->sizeToFit();
-    EXPECT_EQ(label->frame().size, (Size{85, 12}));
+    EXPECT_EQ(label->frame().size, (Size{drawnWidth("hello world again", font), 12}));
     label->setNumberOfLines(0);
-    EXPECT_EQ(label->sizeThatFits({50, 0}), (Size{25, 36}));
-    label->setFrame(graphics::Rect(0, 0, 50, 100));
+    const double narrow = drawnWidth("hello world", font) - 1;
+    EXPECT_EQ(label->sizeThatFits({narrow, 0}),
+              (Size{std::max({drawnWidth("hello", font), drawnWidth("world", font),
+                              drawnWidth("again", font)}),
+                    36}));
+    label->setFrame(graphics::Rect(0, 0, narrow, 100));
     EXPECT_EQ(label->displayedLines(), (std::vector<std::string>{"hello", "world", "again"}));
 }
 

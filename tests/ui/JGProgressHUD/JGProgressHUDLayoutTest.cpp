@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/ui/TextMeasurement.h"
 #include "tests/ui/JGProgressHUD/HUDTestFixture.h"
 #include "ui/JGProgressHUD/JGProgressHUDIndeterminateIndicatorView.h"
 
@@ -70,16 +73,21 @@ TEST_F(JGProgressHUDLayoutTest, BoxWrapsTheIndicatorAndTexts) {
     EXPECT_EQ(hud->HUDView()->frame(), graphics::Rect(115, 239, 90, 90));
     EXPECT_EQ(hud->indicatorView()->frame(), graphics::Rect(20, 20, 50, 50));
 
-    // A text goes 10 below the indicator (bold 15: 7 characters of 8.25 points, 18 high).
+    // A text goes 10 below the indicator, as wide as it is drawn (bold 15, 18 high).
+    const double loading =
+        ui::TextMeasurement::sizeWithFont("Loading", ui::Font::boldSystemFontOfSize(15)).width;
+    ASSERT_GT(loading, 50);
     hud->textLabel()->setText("Loading");
-    EXPECT_EQ(hud->textLabel()->frame(), graphics::Rect(20, 80, 58, 18));
-    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{98, 118}));
-    EXPECT_EQ(hud->indicatorView()->frame().origin.x, 24);  // centred in the box
+    EXPECT_EQ(hud->textLabel()->frame(), graphics::Rect(20, 80, loading, 18));
+    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{loading + 40, 118}));
+    EXPECT_EQ(hud->indicatorView()->frame().origin.x, (loading - 10) / 2);  // centred in the box
 
-    // A detail text goes 5 below the text.
+    // A detail text goes 5 below the text, centred under it.
+    const double hi = ui::TextMeasurement::sizeWithFont("Hi", ui::Font::systemFontOfSize(13)).width;
     hud->detailTextLabel()->setText("Hi");
-    EXPECT_EQ(hud->detailTextLabel()->frame(), graphics::Rect(42.5, 103, 13, 16));
-    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{98, 139}));
+    EXPECT_EQ(hud->detailTextLabel()->frame(),
+              graphics::Rect(20 + (loading - hi) / 2, 103, hi, 16));
+    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{loading + 40, 139}));
 
     // The box is never wider than the frame less the margins.
     hud->setIndicatorView(JGProgressHUDIndicatorView::make(
@@ -112,12 +120,17 @@ TEST_F(JGProgressHUDLayoutTest, EmptyAndMissingTextsKeepTheirSpacingRules) {
 TEST_F(JGProgressHUDLayoutTest, SquareBoxCentresItsContent) {
     auto hud = hudWith50PointIndicator();
     hud->setSquare(true);
-    hud->textLabel()->setText("Loading please wait");  // 157 wide
+    hud->textLabel()->setText("Loading please wait");
     hud->showInView(target, false);
-    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{197, 197}));
-    // The content (118 high) moves down by (197 - 118) / 2.
-    EXPECT_EQ(hud->indicatorView()->frame().origin.y, 59.5);
-    EXPECT_EQ(hud->textLabel()->frame().origin.y, 119.5);
+    const double side = 40 + ui::TextMeasurement::sizeWithFont("Loading please wait",
+                                                               ui::Font::boldSystemFontOfSize(15))
+                                 .width;
+    ASSERT_GT(side, 118);
+    EXPECT_EQ(hud->HUDView()->frame().size, (graphics::Size{side, side}));
+    // The content (118 high) moves down by (side - 118) / 2, on the pixel grid.
+    const double down = std::round((side - 118) / 2 * 2) / 2;
+    EXPECT_EQ(hud->indicatorView()->frame().origin.y, 20 + down);
+    EXPECT_EQ(hud->textLabel()->frame().origin.y, 80 + down);
 }
 
 TEST_F(JGProgressHUDLayoutTest, PositionsPlaceTheBox) {

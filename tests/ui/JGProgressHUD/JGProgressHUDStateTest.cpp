@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/TextMeasurement.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/ui/JGProgressHUD/HUDTestFixture.h"
 #include "ui/JGProgressHUD/JGProgressHUDIndicatorView.h"
@@ -140,7 +141,12 @@ TEST_F(JGProgressHUDStateTest, ChangesDuringATransitionApplyWhenItEnds) {
     EXPECT_EQ(hud->indicatorView(), replacement);
     EXPECT_EQ(replacement->superview(), hud->contentView());
     EXPECT_FALSE(original->superview());
-    EXPECT_EQ(hud->textLabel()->frame(), graphics::Rect(20, 80, 58, 18));
+    EXPECT_EQ(
+        hud->textLabel()->frame(),
+        graphics::Rect(
+            20, 80,
+            ui::TextMeasurement::sizeWithFont("Loading", ui::Font::boldSystemFontOfSize(15)).width,
+            18));
 }
 
 TEST_F(JGProgressHUDStateTest, ShowInViewFollowsTheDeviceOrientationUntilDismissed) {

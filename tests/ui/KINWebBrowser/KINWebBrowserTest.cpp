@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -37,6 +39,20 @@ std::vector<std::string> itemNames(const std::vector<ui::BarButtonItem::Ptr>& it
     return names;
 }
 
+// The mean column of the opaque pixels of row `y` of an item's image.
+double inkColumn(const ui::BarButtonItem& item, int y) {
+    const auto& bitmap = item.image()->bitmap();
+    double sum = 0;
+    int count = 0;
+    for (int x = 0; x < bitmap->width(); ++x) {
+        if (bitmap->pixel(x, y).a > 128) {
+            sum += x;
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
 // Both roads: the newer web view when the class is registered, else the classic one.
 class KINWebBrowserTest : public testing::TestWithParam<bool> {
   protected:
@@ -53,12 +69,17 @@ class KINWebBrowserTest : public testing::TestWithParam<bool> {
                 "<a id='blank' target='_blank' href='/other'>o</a>",
                 "text/html");
         });
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        s.Get("/slow/?", [](const httplib::Request&, httplib::Response& response) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             response.set_content("<title>Slow</title>", "text/html");
         });
         s.Get("/other", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<title>Other</title>", "text/html");
+        });
+        s.Get("/counted", [this](const httplib::Request&, httplib::Response& response) {
+            ++pageLoads;
+            response.set_content("<title>Counted</title><a id='next' href='/other'>n</a>",
+                                 "text/html");
         });
         server.start();
 
@@ -80,11 +101,23 @@ class KINWebBrowserTest : public testing::TestWithParam<bool> {
         RunLoop::main().runUntil([&] { return !webView().isLoading(); }, 10);
         RunLoop::main().runUntilIdle();
     }
+    // What a finger taps: the item of the navigation controller's tool bar
+    // shown under that name.
+    bool tapToolbarItem(const std::string& name) {
+        auto item = navigation->toolbar()->itemTitled(name);
+        return item && item->tap();
+    }
+    void settle() {
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().runUntil([&] { return !webView().isLoading(); }, 10);
+        RunLoop::main().runUntilIdle();
+    }
     std::shared_ptr<ui::AlertView> topAlert() {
         return std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().topAlert());
     }
 
     testing_support::LocalServer server;
+    std::atomic<int> pageLoads = 0;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> presenter;
     std::shared_ptr<ui::NavigationController> navigation;
@@ -97,25 +130,26 @@ TEST_P(KINWebBrowserTest, TakesTheRoadTheRegistrySays) {
     EXPECT_EQ(browser->supportedInterfaceOrientations(), 26);
 }
 
+TEST_P(KINWebBrowserTest, BackPointsLeftAndForwardRight) {
+    const int middle = browser->backButton()->image()->bitmap()->height() / 2;
+    // A chevron's tip is at the middle row, on the side it points to.
+    EXPECT_LT(inkColumn(*browser->backButton(), middle), inkColumn(*browser->backButton(), 2));
+    EXPECT_GT(inkColumn(*browser->forwardButton(), middle),
+              inkColumn(*browser->forwardButton(), 2));
+}
+
 TEST_P(KINWebBrowserTest, ToolbarShowsStopWhileLoadingAndThePageTitleWhenIdle) {
     EXPECT_EQ(itemNames(browser->toolbarItems(), *browser),
               (std::vector<std::string>{"back", "fixed50", "forward", "fixed50", "refresh",
                                         "flexible", "share"}));
     EXPECT_FALSE(navigation->isToolbarHidden());
 
-    browser->setShowsURLInNavigationBar(true);
     browser->loadURL(*URL::fromString(server.url("/slow")));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(itemNames(browser->toolbarItems(), *browser),
               (std::vector<std::string>{"back", "fixed50", "forward", "fixed50", "stop", "flexible",
                                         "share"}));
-    if (!GetParam()) {
-        // The classic road shows the accepted URL: "http://" and the last character go.
-        EXPECT_EQ(browser->navigationItem().title(),
-                  "127.0.0.1:" + std::to_string(server.port()) + "/slo");
-    }
     RunLoop::main().runUntil([&] { return !webView().isLoading(); }, 10);
-    browser->setShowsURLInNavigationBar(false);
 
     load("/page");
     EXPECT_EQ(browser->navigationItem().title(), "Page");
@@ -170,9 +204,66 @@ TEST_P(KINWebBrowserTest, NewWindowLinksLoadInTheSameView) {
     RunLoop::main().runUntil([&] { return !webView().isLoading(); }, 10);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(webView().title(), "Other");
-    browser->backButtonPressed();
+    ASSERT_TRUE(tapToolbarItem("Back"));
     RunLoop::main().runUntil([&] { return webView().title() == "Page"; }, 10);
     EXPECT_EQ(webView().title(), "Page");
+}
+
+TEST_P(KINWebBrowserTest, ToolbarItemsTappedMoveThroughTheHistoryAndReload) {
+    load("/counted");
+    EXPECT_EQ(navigation->toolbar()->itemTitled("Back")->isEnabled(), false);
+    webView().tapElement("next");
+    settle();
+    ASSERT_EQ(browser->navigationItem().title(), "Other");
+    EXPECT_TRUE(navigation->toolbar()->itemTitled("Back")->isEnabled());
+
+    ASSERT_TRUE(tapToolbarItem("Back"));
+    settle();
+    EXPECT_EQ(browser->navigationItem().title(), "Counted");
+    EXPECT_TRUE(navigation->toolbar()->itemTitled("Forward")->isEnabled());
+
+    ASSERT_TRUE(tapToolbarItem("Forward"));
+    settle();
+    EXPECT_EQ(browser->navigationItem().title(), "Other");
+
+    ASSERT_TRUE(tapToolbarItem("Back"));
+    settle();
+    const int before = pageLoads;
+    ASSERT_TRUE(tapToolbarItem("Refresh"));
+    settle();
+    EXPECT_EQ(pageLoads, before + 1);
+    EXPECT_EQ(browser->navigationItem().title(), "Counted");
+}
+
+TEST_P(KINWebBrowserTest, StopTappedDuringALoadEndsIt) {
+    browser->loadURL(*URL::fromString(server.url("/slow")));
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(tapToolbarItem("Stop"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(webView().isLoading());
+    EXPECT_NE(navigation->toolbar()->itemTitled("Refresh"), nullptr);
+}
+
+// While loading, the title is the address without its leading "scheme://"
+// and one trailing "/"; everything else stays. The classic road knows the
+// address from the load it accepted; the newer road's view names it later.
+TEST_P(KINWebBrowserTest, TheTitleShowsTheWholeAddressWhileLoading) {
+    if (GetParam()) {
+        GTEST_SKIP() << "the classic road shows the accepted address";
+    }
+    browser->setShowsURLInNavigationBar(true);
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/slow", host + "/slow"},
+        {"/slow/", host + "/slow"},
+        {"/slow?next=http://a.test/x", host + "/slow?next=http://a.test/x"},
+    };
+    for (const auto& [path, title] : cases) {
+        browser->loadURL(*URL::fromString(server.url(path)));
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(browser->navigationItem().title(), title) << path;
+        settle();
+    }
 }
 
 TEST_P(KINWebBrowserTest, ShareSheetOffersBothBrowsersBeforeCustomActivities) {
@@ -182,7 +273,7 @@ TEST_P(KINWebBrowserTest, ShareSheetOffersBothBrowsersBeforeCustomActivities) {
     };
     browser->setCustomActivityItems({std::make_shared<Custom>()});
     load("/page");
-    browser->actionButtonPressed();
+    ASSERT_TRUE(tapToolbarItem("Action"));
     EXPECT_EQ(browser->presentedViewController(), nullptr) << "built on the next turn";
     RunLoop::main().runUntilIdle();
     auto sheet =
@@ -200,12 +291,12 @@ TEST_P(KINWebBrowserTest, ShareSheetOffersBothBrowsersBeforeCustomActivities) {
 TEST_P(KINWebBrowserTest, OnPadTheSheetComesInAPopoverThatASecondTapReplaces) {
     ui::Device::currentDevice().setUserInterfaceIdiom(ui::UserInterfaceIdiom::pad);
     load("/page");
-    browser->actionButtonPressed();
+    ASSERT_TRUE(tapToolbarItem("Action"));
     RunLoop::main().runUntilIdle();
     auto first = browser->actionPopoverController();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isPopoverVisible());
-    browser->actionButtonPressed();
+    ASSERT_TRUE(tapToolbarItem("Action"));
     RunLoop::main().runUntilIdle();
     EXPECT_NE(browser->actionPopoverController(), first);
     EXPECT_FALSE(first->isPopoverVisible());

@@ -46,12 +46,17 @@ TEST_F(ToastTest, BoxLayoutFollowsItsParts) {
     EXPECT_GE(box->frame().size.width, 100);
     EXPECT_GE(box->frame().size.height, 100);
 
-    // A title alone gets the image's height rule only, as the layout states it.
+    // A title alone is inside the box however many lines it takes.
     const std::string tall =
         "A title long enough to wrap over several lines in the toast box for sure";
     box = Toast::viewForMessage(*view, std::nullopt, tall, nullptr);
-    EXPECT_GT(textSize(tall, bold).height, 20);
-    EXPECT_EQ(box->frame().size.height, 20);
+    const auto tallSize = textSize(tall, bold);
+    EXPECT_GT(tallSize.height, 20);
+    EXPECT_EQ(box->frame().size, graphics::Size(tallSize.width + 20, tallSize.height + 20));
+    EXPECT_EQ(labelAt(*box, 0)->frame(), Rect(10, 10, tallSize.width, tallSize.height));
+    // Beside an image, the taller of the two sets the height.
+    box = Toast::viewForMessage(*view, std::nullopt, std::string("Title"), image);
+    EXPECT_EQ(box->frame().size.height, 100);
 
     EXPECT_EQ(Toast::viewForMessage(*view, std::nullopt, std::nullopt, nullptr), nullptr);
 }
@@ -86,12 +91,20 @@ TEST_F(ToastTest, ToastStaysForItsDurationThenRemovesItself) {
     ASSERT_EQ(view->subviews().size(), 2u);
     auto first = view->subviews()[0];
     EXPECT_EQ(first->center(), Point(160, 240));
-    EXPECT_EQ(first->alpha(), 1);
-    clock.advance(1.45);
+    // Visible from the end of its fade-in to the end of its duration.
+    for (double at : {0.21, 1.0, 3.1}) {
+        clock.advance(at - clock.elapsed());
+        EXPECT_EQ(first->alpha(), 1) << "at " << at << " s";
+        EXPECT_EQ(first->superview(), view) << "at " << at << " s";
+        if (at == 1.0) {
+            EXPECT_EQ(view->subviews().size(), 2u);
+        }
+    }
     EXPECT_EQ(view->subviews().size(), 1u) << "the one-second toast went at 1.4 s";
-    clock.advance(3.35 - 1.45);
+    clock.advance(3.25 - clock.elapsed());
+    EXPECT_EQ(first->alpha(), 0) << "fading out";
     EXPECT_EQ(view->subviews().size(), 1u);
-    clock.advance(0.06);
+    clock.advance(3.45 - clock.elapsed());
     EXPECT_TRUE(view->subviews().empty());
 }
 
