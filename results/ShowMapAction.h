@@ -12,7 +12,7 @@ class ShowMapAction : public OpenUrlAction {
   public:
     // The public map-search service's host; its "/maps?q=" search takes
     // coordinates and place names alike.
-    static constexpr const char* mapHost = "maps.google.com";
+    static constexpr const char* mapHost = "www.bing.com";
 
     explicit ShowMapAction(std::string location);
     static std::shared_ptr<ShowMapAction> actionWithLocation(std::string location);

@@ -60,10 +60,10 @@ TEST_F(ResultActions, Urls) {
          "mailto:a%3Fb%23@c.d"},
         {"map query delimiters are escaped",
          ShowMapAction::actionWithLocation("Tom & Jerry = cat?+mouse#1"),
-         "http://maps.google.com/maps?q=Tom%20%26%20Jerry%20%3D%20cat%3F%2Bmouse%231"},
+         "http://www.bing.com/maps?q=Tom%20%26%20Jerry%20%3D%20cat%3F%2Bmouse%231"},
         {"map search on a public map service",
          ShowMapAction::actionWithLocation("48.8,2.3 (Paris)"),
-         "http://maps.google.com/maps?q=48.8,2.3%20(Paris)"},
+         "http://www.bing.com/maps?q=48.8,2.3%20(Paris)"},
         {"plain URL action", OpenUrlAction::actionWithURL(foundation::URL::fromString("http://x/")),
          "http://x/"},
     };
