@@ -41,7 +41,7 @@ var native = {
 };
 var info = native.info() || {};
 var FRAME = info.frameId || 0;
-var NAV_LINK = 0, NAV_OTHER = 5;
+var NAV_LINK = 0, NAV_RELOAD = 3, NAV_OTHER = 5;
 var VOID = {area:1, base:1, br:1, col:1, embed:1, hr:1, img:1, input:1, link:1, meta:1, param:1, source:1, track:1, wbr:1};
 var RAW = {script:1, style:1};
 
@@ -356,6 +356,7 @@ function connected(node) {
     else if (node.localName === 'iframe' || node.localName === 'frame') startFrame(node);
     else if (node.localName === 'img') startImage(node);
     else if (node.localName === 'link' || node.localName === 'style') startSheet(node);
+    else if (node.localName === 'meta' && here.document.readyState === 'complete') startRefresh(node);
   }
   node.childNodes.slice().forEach(connected);
 }
@@ -479,6 +480,38 @@ function activate(e) {
       return;
     }
   }
+}
+
+// A refresh a meta element declares (content "5; url=next.html"): from when
+// the document has loaded, that many seconds on, the frame goes to the URL, or
+// loads its document again without one. The document's first one counts.
+function refreshTarget(content) {
+  var m = /^[ \t\n\f\r]*(\d*)(\.[\d.]*)?(.*)$/.exec(content);
+  if (!m || (m[1] === '' && !m[2])) return null;
+  var rest = m[3], seconds = m[1] === '' ? 0 : Number(m[1]);
+  if (rest !== '' && !/^[ \t\n\f\r;,]/.test(rest)) return null;
+  rest = rest.replace(/^[ \t\n\f\r]*[;,]?[ \t\n\f\r]*/, '');
+  var named = /^url[ \t\n\f\r]*=[ \t\n\f\r]*/i.exec(rest);
+  if (named) rest = rest.slice(named[0].length);
+  else if (/^url$/i.test(rest)) rest = '';
+  if (rest[0] === '"' || rest[0] === "'") {
+    var close = rest.indexOf(rest[0], 1);
+    rest = close < 0 ? rest.slice(1) : rest.slice(1, close);
+  }
+  return {seconds: seconds, url: rest.trim()};
+}
+function startRefresh(meta) {
+  var doc = here.document;
+  if (doc._refreshing || meta._doc() !== doc || (meta.getAttribute('http-equiv') || '').toLowerCase() !== 'refresh') return false;
+  var target = refreshTarget(meta.getAttribute('content') || '');
+  if (!target) return false;
+  doc._refreshing = true;
+  addTimer(function () {
+    if (here.document !== doc) return;
+    if (target.url === '') native.navigate(FRAME, native.frameURL(), NAV_RELOAD, false);
+    else native.navigate(FRAME, native.resolve(target.url) || target.url, NAV_OTHER, false);
+  }, Math.min(target.seconds * 1000, 2147483647), [], false);
+  return true;
 }
 
 // Documents
@@ -670,6 +703,7 @@ global.__dom = {
     global.dispatchEvent(event);
     var body = here.document.body;
     if (body && body.getAttribute('onload')) { try { new Function('event', body.getAttribute('onload')).call(global, event); } catch (e) { reportError(e); } }
+    here.document.querySelectorAll('meta').some(startRefresh);
   },
   childFrameLoaded: function (frameId) {
     var e = frameElements[frameId];

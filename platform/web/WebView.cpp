@@ -16,12 +16,14 @@
 #include "platform/net/UserAgent.h"
 #include "platform/web/DOMPrelude.h"
 #include "platform/web/HTMLTreeBuilder.h"
+#include "platform/web/IntersectionObserverPrelude.h"
 #include "platform/web/LayoutBindings.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/ScriptStringLiteral.h"
 #include "platform/web/StyleBindings.h"
 #include "platform/web/StyleSheetSource.h"
+#include "platform/web/URLPrelude.h"
 
 namespace web {
 
@@ -402,6 +404,8 @@ void WebView::startEngine(int frameId) {
     frame.engine->evaluate(domPrelude(), "about:prelude");
     frame.engine->evaluate(StyleBindings::script(), "about:style");
     LayoutBindings::install(*frame.engine, *this);
+    frame.engine->evaluate(urlPrelude(), "about:url");
+    frame.engine->evaluate(intersectionObserverPrelude(), "about:intersection-observer");
     canvases_.install(*frame.engine, frameId);
     const auto parent = frames_.find(frame.parentId);
     if (parent != frames_.end() && parent->second->engine) {
