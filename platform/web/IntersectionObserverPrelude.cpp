@@ -97,7 +97,6 @@ function check() {
       var entry = entryFor(observer, state.target, bounds);
       var index = 0;
       while (index < observer.thresholds.length && observer.thresholds[index] <= entry.intersectionRatio) index++;
-      if (!entry.isIntersecting) index = -1;
       if (index === state.index && entry.isIntersecting === state.isIntersecting) return;
       state.index = index; state.isIntersecting = entry.isIntersecting;
       observer._records.push(new IntersectionObserverEntry(entry));
