@@ -16,7 +16,10 @@ namespace {
 //                                                      (errors name url and line)
 //   __nativeParseFragment(html) -> JSON tree of the nodes
 //   __nativeLoadScript(url, key)                       a script added later
-//   __nativeLoadResource(url, key)                     an image or pixel
+//   __nativeLoadResource(url, key, kind)               an image or pixel, or a
+//                                                      style sheet (kind "style")
+//   __nativeStyleImports(text, url) -> JSON {imports: [{url, media}], text}
+//                                                      (see StyleSheetSource)
 //   __nativeCreateFrame() -> the id of a new child frame
 //   __nativeCookie() -> the cookies of this document's URL
 //   __nativeSetCookie(text)                            one Set-Cookie line
@@ -33,11 +36,12 @@ var native = {
   parseFragment: global.__nativeParseFragment, loadScript: global.__nativeLoadScript,
   createFrame: global.__nativeCreateFrame, info: global.__nativeInfo,
   loadResource: global.__nativeLoadResource, cookie: global.__nativeCookie,
-  setCookie: global.__nativeSetCookie, evaluate: global.__nativeEvaluate
+  setCookie: global.__nativeSetCookie, evaluate: global.__nativeEvaluate,
+  styleImports: global.__nativeStyleImports
 };
 var info = native.info() || {};
 var FRAME = info.frameId || 0;
-var NAV_LINK = 0, NAV_OTHER = 5;
+var NAV_LINK = 0, NAV_RELOAD = 3, NAV_OTHER = 5;
 var VOID = {area:1, base:1, br:1, col:1, embed:1, hr:1, img:1, input:1, link:1, meta:1, param:1, source:1, track:1, wbr:1};
 var RAW = {script:1, style:1};
 
@@ -342,22 +346,28 @@ function markParsed(node) {
   node.childNodes.forEach(markParsed);
 }
 
-// What insertion and attribute changes start: scripts and frames.
+// What insertion and attribute changes start: scripts, frames, images and
+// style sheets, in the frame's document only (not in documents a script made).
 function connected(node) {
   if (node.nodeType !== 1 && node.nodeType !== 9 && node.nodeType !== 11) return;
+  if (node._doc() !== here.document) return;
   if (node.nodeType === 1) {
     if (node.localName === 'script') startScript(node);
     else if (node.localName === 'iframe' || node.localName === 'frame') startFrame(node);
     else if (node.localName === 'img') startImage(node);
+    else if (node.localName === 'link' || node.localName === 'style') startSheet(node);
+    else if (node.localName === 'meta' && here.document.readyState === 'complete') startRefresh(node);
   }
   node.childNodes.slice().forEach(connected);
 }
 function attributeChanged(e, name) {
+  if (e._doc() !== here.document) return;
   // Images load as soon as they have a source, in the document or not.
   if (name === 'src' && e.localName === 'img') { e._loadedSrc = null; startImage(e); return; }
   if (!e.isConnected) return;
   if (name === 'src' && (e.localName === 'iframe' || e.localName === 'frame')) { e._navigated = false; startFrame(e); }
   else if (name === 'src' && e.localName === 'script') startScript(e);
+  else if ((name === 'href' || name === 'rel' || name === 'type') && e.localName === 'link') startSheet(e);
 }
 var scriptKeys = 0, pendingScripts = {};
 function startScript(e) {
@@ -387,14 +397,80 @@ function startFrame(e) {
     native.navigate(e._frameId, native.resolve(src) || src, NAV_OTHER, false);
   }
 }
+// Sub-resources load through the view; done(ok, text) hears the outcome (and
+// a style sheet's text).
 var resourceKeys = 0, pendingResources = {};
+function loadResource(url, kind, done) {
+  var key = ++resourceKeys; pendingResources[key] = done;
+  native.loadResource(url, key, kind);
+}
 function startImage(e) {
   var src = e.getAttribute('src');
   if (src === null || src === '' || e._loadedSrc === src) return;
   e._loadedSrc = src;
-  var key = ++resourceKeys; pendingResources[key] = e;
-  native.loadResource(native.resolve(src) || src, key);
+  loadResource(native.resolve(src) || src, 'image', function (ok) { e.dispatchEvent(new Event(ok ? 'load' : 'error')); });
 }
+// Style sheets: a link's sheet, and the sheets the "@import" rules of it or of
+// a style element name (resolved against the importing sheet, each URL once
+// on a chain of imports), put in place of the rules. The painter reads
+// element._sheetText().
+var kMaxImportDepth = 16;
+function loadSheet(url, chain, done) {
+  loadResource(url, 'style', function (ok, text) {
+    if (ok && typeof text === 'string') withImports(text, url, chain, done); else done(null);
+  });
+}
+function withImports(text, base, chain, done) {
+  var split = JSON.parse(native.styleImports(text, base));
+  var imports = split.imports.filter(function (item) { return chain.indexOf(item.url) < 0; });
+  if (!imports.length || chain.length > kMaxImportDepth) { done(split.text); return; }
+  var parts = [], left = imports.length;
+  imports.forEach(function (item, i) {
+    loadSheet(item.url, chain.concat([item.url]), function (inner) {
+      parts[i] = inner === null ? '' : item.media ? '@media ' + item.media + ' {\n' + inner + '\n}' : inner;
+      if (--left === 0) done(parts.join('\n') + '\n' + split.text);
+    });
+  });
+}
+function isStyleLink(e) {
+  var rel = ' ' + (e.getAttribute('rel') || '').toLowerCase().replace(/\s+/g, ' ') + ' ';
+  var type = (e.getAttribute('type') || 'text/css').toLowerCase().trim();
+  return rel.indexOf(' stylesheet ') >= 0 && rel.indexOf(' alternate ') < 0 && type === 'text/css' && !!e.getAttribute('href');
+}
+function startSheet(e) {
+  if (e._doc() !== here.document) return;
+  if (e.localName === 'style') {
+    var source = e.textContent;
+    if (e._sheetSource === source) return;
+    e._sheetSource = source; e._sheet = null;
+    if (!/@import/i.test(source)) return;
+    withImports(source, here.document.URL, [here.document.URL], function (text) { if (e._sheetSource === source) e._sheet = text; });
+    return;
+  }
+  var href = isStyleLink(e) ? e.getAttribute('href') : null;
+  if (e._sheetHref === href) return;
+  e._sheetHref = href; e._sheet = null;
+  if (href === null) return;
+  var url = native.resolve(href) || href;
+  loadSheet(url, [url], function (text) {
+    if (e._sheetHref !== href) return;
+    e._sheet = text;
+    e.dispatchEvent(new Event(text === null ? 'error' : 'load'));
+  });
+}
+// The text an element adds to its document's style, under its media list; null
+// for none.
+Element.prototype._sheetText = function () {
+  var text = null;
+  if (this.localName === 'style') {
+    if (this._sheetSource !== this.textContent) startSheet(this);
+    text = this._sheet || this.textContent;
+  } else if (this.localName === 'link' && isStyleLink(this) && this._sheetHref === this.getAttribute('href')) {
+    text = this._sheet || null;
+  }
+  var media = (this.getAttribute('media') || '').trim();
+  return text !== null && media && media.toLowerCase() !== 'all' ? '@media ' + media + ' {\n' + text + '\n}' : text;
+};
 function activate(e) {
   for (var n = e; n; n = n.parentNode) {
     if (n.nodeType === 1 && n.localName === 'a' && n.hasAttribute('href')) {
@@ -404,6 +480,38 @@ function activate(e) {
       return;
     }
   }
+}
+
+// A refresh a meta element declares (content "5; url=next.html"): from when
+// the document has loaded, that many seconds on, the frame goes to the URL, or
+// loads its document again without one. The document's first one counts.
+function refreshTarget(content) {
+  var m = /^[ \t\n\f\r]*(\d*)(\.[\d.]*)?(.*)$/.exec(content);
+  if (!m || (m[1] === '' && !m[2])) return null;
+  var rest = m[3], seconds = m[1] === '' ? 0 : Number(m[1]);
+  if (rest !== '' && !/^[ \t\n\f\r;,]/.test(rest)) return null;
+  rest = rest.replace(/^[ \t\n\f\r]*[;,]?[ \t\n\f\r]*/, '');
+  var named = /^url[ \t\n\f\r]*=[ \t\n\f\r]*/i.exec(rest);
+  if (named) rest = rest.slice(named[0].length);
+  else if (/^url$/i.test(rest)) rest = '';
+  if (rest[0] === '"' || rest[0] === "'") {
+    var close = rest.indexOf(rest[0], 1);
+    rest = close < 0 ? rest.slice(1) : rest.slice(1, close);
+  }
+  return {seconds: seconds, url: rest.trim()};
+}
+function startRefresh(meta) {
+  var doc = here.document;
+  if (doc._refreshing || meta._doc() !== doc || (meta.getAttribute('http-equiv') || '').toLowerCase() !== 'refresh') return false;
+  var target = refreshTarget(meta.getAttribute('content') || '');
+  if (!target) return false;
+  doc._refreshing = true;
+  addTimer(function () {
+    if (here.document !== doc) return;
+    if (target.url === '') native.navigate(FRAME, native.frameURL(), NAV_RELOAD, false);
+    else native.navigate(FRAME, native.resolve(target.url) || target.url, NAV_OTHER, false);
+  }, Math.min(target.seconds * 1000, 2147483647), [], false);
+  return true;
 }
 
 // Documents
@@ -432,6 +540,20 @@ Document.prototype.write = function () {
 };
 Document.prototype.writeln = function () { this.write(Array.prototype.join.call(arguments, '') + '\n'); };
 Document.prototype.open = function () {}; Document.prototype.close = function () {};
+// Documents a script makes have no window: they run no script and load
+// nothing (see connected).
+function DOMImplementation() {}
+DOMImplementation.prototype.createHTMLDocument = function (title) {
+  var doc = new Document(FRAME, 'about:blank');
+  Object.defineProperties(doc, {defaultView: {value: null}, location: {value: null}});
+  doc.readyState = 'complete';
+  var html = doc.createElement('html'), head = doc.createElement('head');
+  doc.appendChild(html); html.appendChild(head); html.appendChild(doc.createElement('body'));
+  if (title !== undefined) head.appendChild(doc.createElement('title')).textContent = String(title);
+  return doc;
+};
+DOMImplementation.prototype.hasFeature = function () { return true; };
+var implementation = new DOMImplementation();
 Document.prototype.hasFocus = function () { return true; };
 Object.defineProperties(Document.prototype, {
   documentElement: {get: function () { return this.childNodes.filter(function (c) { return c.nodeType === 1; })[0] || null; }},
@@ -447,6 +569,7 @@ Object.defineProperties(Document.prototype, {
   },
   location: {get: function () { return here.location; }, set: function (v) { here.location.href = v; }},
   defaultView: {get: function () { return global; }},
+  implementation: {get: function () { return implementation; }},
   cookie: {get: function () { return String(native.cookie() || ''); }, set: function (v) { native.setCookie(String(v)); }},
   forms: {get: function () { return this.getElementsByTagName('form'); }},
   images: {get: function () { return this.getElementsByTagName('img'); }},
@@ -563,9 +686,9 @@ global.__dom = {
     var s = pendingScripts[key]; delete pendingScripts[key];
     if (s && s.isConnected !== undefined) s.dispatchEvent(new Event(ok ? 'load' : 'error'));
   },
-  resourceDone: function (key, ok) {
-    var e = pendingResources[key]; delete pendingResources[key];
-    if (e) e.dispatchEvent(new Event(ok ? 'load' : 'error'));
+  resourceDone: function (key, ok, text) {
+    var done = pendingResources[key]; delete pendingResources[key];
+    if (done) done(ok, text);
   },
   documentParsed: function () {
     var doc = here.document;
@@ -580,6 +703,7 @@ global.__dom = {
     global.dispatchEvent(event);
     var body = here.document.body;
     if (body && body.getAttribute('onload')) { try { new Function('event', body.getAttribute('onload')).call(global, event); } catch (e) { reportError(e); } }
+    here.document.querySelectorAll('meta').some(startRefresh);
   },
   childFrameLoaded: function (frameId) {
     var e = frameElements[frameId];

@@ -6,7 +6,8 @@ namespace web {
 
 namespace {
 
-// A document is {url, sheets: [text], root: node}; an element node is
+// A document is {url, sheets: [text of each style element and linked sheet
+// in order], root: node}; an element node is
 // [1, tag, [[name, value]...], style, index, [children], frameDocument|null,
 // canvasId|0], a text node [3, text]. Only elements, texts and frames are
 // read, 512 levels deep at most (what scripts nest deeper is not shown).
@@ -19,7 +20,10 @@ function (document, elements) {
       if (n.nodeType !== 1) return null;
       var index = counter++, tag = n.localName;
       if (depth === 0 && elements) elements.push(n);
-      if (tag === 'style') sheets.push(n.textContent);
+      if ((tag === 'style' || tag === 'link') && n._sheetText) {
+        var sheet = n._sheetText();
+        if (sheet !== null) sheets.push(sheet);
+      }
       var attributes = (n.attributes || []).map(function (a) { return [String(a.name), String(a.value)]; });
       var children = [];
       if (level < 512) n.childNodes.forEach(function (c) { var r = node(c, level + 1); if (r) children.push(r); });

@@ -216,10 +216,10 @@ void LayoutBindings::install(ScriptEngine& engine, WebView& view) {
         if (!document || args.size() < 3) {
             return foundation::Value();
         }
-        *kept = Painter::layoutDocument(
-            view, *document,
-            {std::max(0.0, args[1].doubleValue()), std::max(0.0, args[2].doubleValue())});
-        return foundation::Value(PageGeometry::describe(*document, **kept));
+        const graphics::Size viewport{std::max(0.0, args[1].doubleValue()),
+                                      std::max(0.0, args[2].doubleValue())};
+        *kept = Painter::layoutDocument(view, *document, viewport);
+        return foundation::Value(PageGeometry::describe(*document, **kept, viewport));
     });
     engine.defineFunction("__nativeElementAt", [kept](const std::vector<foundation::Value>& args) {
         if (!*kept || args.size() < 2) {

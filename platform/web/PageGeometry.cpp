@@ -129,17 +129,12 @@ json styleOf(const ComputedStyle& style, const graphics::Rect& box, bool ownBox,
 
 class Describer {
   public:
-    Describer(const PageDocument& document, const LayoutBox& canvas)
-        : viewport_(canvas.frame.size),
+    Describer(const PageDocument& document, const LayoutBox& canvas, graphics::Size viewport)
+        : viewport_(viewport),
           boxes_(static_cast<std::size_t>(countElements(document.root))),
+          sheet_(StyleSheet::cascade(document.styleSheets, viewport)),
           out_(boxes_.size(), nullptr) {
         collect(canvas, boxes_);
-        int order = 0;
-        for (const auto& text : document.styleSheets) {
-            auto sheet = StyleSheet::parse(text, order);
-            order += static_cast<int>(sheet.rules().size());
-            sheet_.append(sheet);
-        }
     }
 
     json run(const PageNode& root) {
@@ -191,12 +186,13 @@ class Describer {
 
 }  // namespace
 
-std::string PageGeometry::describe(const PageDocument& document, const LayoutBox& canvas) {
+std::string PageGeometry::describe(const PageDocument& document, const LayoutBox& canvas,
+                                   graphics::Size viewport) {
     json out = {{"width", canvas.frame.size.width},
                 {"height", canvas.frame.size.height},
                 {"elements", json::array()}};
     if (!document.root.isText && document.root.elementIndex >= 0) {
-        out["elements"] = Describer(document, canvas).run(document.root);
+        out["elements"] = Describer(document, canvas, viewport).run(document.root);
     }
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -19,7 +19,9 @@ class PageGeometry {
     // height, top, right, bottom and left border, right and bottom edge of
     // everything in it, whether the box is its own (not a union of the text
     // it holds), position ("static", "relative", "absolute", "fixed")].
-    static std::string describe(const PageDocument& document, const LayoutBox& canvas);
+    // Styles are resolved for `viewport`, the size the page was laid out in.
+    static std::string describe(const PageDocument& document, const LayoutBox& canvas,
+                                graphics::Size viewport);
     // The index of the document's element drawn topmost at `point` (a
     // frame's element for a point in the frame); -1 when there is none.
     static int elementAt(const LayoutBox& canvas, graphics::Point point);

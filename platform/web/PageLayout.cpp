@@ -95,14 +95,8 @@ class Layouter {
           viewport_(viewport),
           reach_(viewport.height + std::max(viewport.height, 1024.0) * 3),
           images_(images),
-          prefix_(std::move(prefix)) {
-        int order = 0;
-        for (const auto& text : document.styleSheets) {
-            auto sheet = StyleSheet::parse(text, order);
-            order += static_cast<int>(sheet.rules().size());
-            sheet_.append(sheet);
-        }
-    }
+          prefix_(std::move(prefix)),
+          sheet_(StyleSheet::cascade(document.styleSheets, viewport)) {}
 
     LayoutBox run() {
         LayoutBox canvas;

@@ -39,7 +39,8 @@ struct PageNode {
 struct PageDocument {
     // The document URL, against which image URLs resolve.
     std::string url;
-    // The text of its style elements, in document order.
+    // The text of its style elements and linked style sheets, in document
+    // order.
     std::vector<std::string> styleSheets;
     PageNode root;
 };

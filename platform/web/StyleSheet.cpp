@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/web/CSSValues.h"
+#include "platform/web/MediaQuery.h"
 
 namespace web {
 
@@ -216,10 +217,27 @@ std::vector<StyleDeclaration> StyleSheet::parseDeclarations(std::string_view tex
     return out;
 }
 
-StyleSheet StyleSheet::parse(std::string_view source, int firstOrder) {
+StyleSheet StyleSheet::parse(std::string_view source, int firstOrder,
+                             std::optional<graphics::Size> viewport) {
     StyleSheet sheet;
-    const std::string text = withoutComments(source);
     int order = firstOrder;
+    sheet.parseRules(withoutComments(source), order, viewport, 0);
+    return sheet;
+}
+
+StyleSheet StyleSheet::cascade(const std::vector<std::string>& texts, graphics::Size viewport) {
+    StyleSheet sheet;
+    int order = 0;
+    for (const auto& text : texts) {
+        sheet.parseRules(withoutComments(text), order, viewport, 0);
+    }
+    return sheet;
+}
+
+void StyleSheet::parseRules(const std::string& text, int& order,
+                            std::optional<graphics::Size> viewport, int depth) {
+    // Conditional blocks nest; deeper ones are dropped.
+    constexpr int kMaximumNesting = 32;
     std::size_t i = 0;
     while (i < text.size()) {
         auto open = text.find('{', i);
@@ -238,9 +256,15 @@ StyleSheet StyleSheet::parse(std::string_view source, int firstOrder) {
             break;
         }
         std::size_t end = blockEnd(text, open);
-        if (!head.empty() && head[0] != '@') {
-            std::size_t close =
-                end > 0 && end <= text.size() && text[end - 1] == '}' ? end - 1 : end;
+        std::size_t close = end > 0 && end <= text.size() && text[end - 1] == '}' ? end - 1 : end;
+        if (!head.empty() && head[0] == '@') {
+            const std::string keyword = CSSValues::lowercase(head.substr(0, 6));
+            if (keyword == "@media" && viewport && depth < kMaximumNesting &&
+                (head.size() == 6 || !nameChar(head[6])) &&
+                MediaQuery::matches(std::string_view(head).substr(6), *viewport)) {
+                parseRules(text.substr(open + 1, close - open - 1), order, viewport, depth + 1);
+            }
+        } else if (!head.empty()) {
             auto declarations =
                 parseDeclarations(std::string_view(text).substr(open + 1, close - open - 1));
             std::size_t start = 0;
@@ -249,7 +273,7 @@ StyleSheet StyleSheet::parse(std::string_view source, int firstOrder) {
                 std::string part =
                     head.substr(start, comma == std::string::npos ? head.npos : comma - start);
                 if (auto selector = parseSelector(part)) {
-                    sheet.rules_.push_back({std::move(*selector), declarations, order++});
+                    rules_.push_back({std::move(*selector), declarations, order++});
                 }
                 if (comma == std::string::npos) {
                     break;
@@ -259,7 +283,6 @@ StyleSheet StyleSheet::parse(std::string_view source, int firstOrder) {
         }
         i = end;
     }
-    return sheet;
 }
 
 bool StyleSheet::matches(const Selector& selector, const PageNode& element,
@@ -290,10 +313,6 @@ bool StyleSheet::matches(const Selector& selector, const PageNode& element,
         --a;
     }
     return true;
-}
-
-void StyleSheet::append(const StyleSheet& other) {
-    rules_.insert(rules_.end(), other.rules_.begin(), other.rules_.end());
 }
 
 }  // namespace web

@@ -3,14 +3,17 @@
 // The rules of a page's style sheets as the painter applies them: selectors of
 // type, id, class, attribute and universal parts, joined by descendant and
 // child combinators, with their specificity; declarations with "!important".
-// At-rules (media queries, fonts, imports) and selectors with pseudo-classes
-// or other combinators are skipped. Malformed text loses only what it breaks.
+// The rules of "@media" blocks count where their query matches the viewport
+// (see MediaQuery); other at-rules (fonts, imports left in the text) and
+// selectors with pseudo-classes or other combinators are skipped. Malformed
+// text loses only what it breaks.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/web/PageNode.h"
 
 namespace web {
@@ -42,7 +45,11 @@ class StyleSheet {
         int order = 0;
     };
 
-    static StyleSheet parse(std::string_view text, int firstOrder = 0);
+    // Without a viewport, "@media" blocks are skipped.
+    static StyleSheet parse(std::string_view text, int firstOrder = 0,
+                            std::optional<graphics::Size> viewport = std::nullopt);
+    // A document's sheets, in order, as one cascade for `viewport`.
+    static StyleSheet cascade(const std::vector<std::string>& texts, graphics::Size viewport);
     // "a: b; c: d !important" as declarations, in order.
     static std::vector<StyleDeclaration> parseDeclarations(std::string_view text);
     // Whether `selector` matches the element whose ancestors are
@@ -51,9 +58,11 @@ class StyleSheet {
                         const std::vector<const PageNode*>& ancestors);
 
     const std::vector<Rule>& rules() const { return rules_; }
-    void append(const StyleSheet& other);
 
   private:
+    void parseRules(const std::string& text, int& order, std::optional<graphics::Size> viewport,
+                    int depth);
+
     std::vector<Rule> rules_;
 };
 

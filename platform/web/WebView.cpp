@@ -16,11 +16,14 @@
 #include "platform/net/UserAgent.h"
 #include "platform/web/DOMPrelude.h"
 #include "platform/web/HTMLTreeBuilder.h"
+#include "platform/web/IntersectionObserverPrelude.h"
 #include "platform/web/LayoutBindings.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/ScriptStringLiteral.h"
 #include "platform/web/StyleBindings.h"
+#include "platform/web/StyleSheetSource.h"
+#include "platform/web/URLPrelude.h"
 
 namespace web {
 
@@ -192,27 +195,29 @@ class WebView::ScriptLoader : public net::URLConnectionDelegate {
 };
 
 // Fetches an image or another sub-resource of a page; the element hears
-// "load" or "error".
+// "load" or "error". A style sheet's text goes to the page with the outcome.
 class WebView::ResourceLoader : public net::URLConnectionDelegate {
   public:
     ResourceLoader(std::weak_ptr<WebView> view, int frameId, unsigned serial, long key,
-                   bool counted, std::string url)
+                   bool counted, std::string url, bool styleSheet)
         : view_(std::move(view)),
           frameId_(frameId),
           serial_(serial),
           key_(key),
           counted_(counted),
-          url_(std::move(url)) {}
+          url_(std::move(url)),
+          styleSheet_(styleSheet) {}
 
     void connectionDidReceiveResponse(net::URLConnection&,
                                       const net::URLResponse& response) override {
         ok_ = !response.isHTTP() || response.statusCode() < 400;
+        encoding_ = response.textEncodingName().value_or("utf-8");
     }
     void connectionDidReceiveData(net::URLConnection&, const foundation::Data& data) override {
         data_.insert(data_.end(), data.begin(), data.end());
     }
     void connectionDidFinishLoading(net::URLConnection& connection) override {
-        if (auto view = view_.lock(); view && ok_) {
+        if (auto view = view_.lock(); view && ok_ && !styleSheet_) {
             if (auto image = graphics::Image::imageWithData(data_)) {
                 view->images_[url_] = image;
             }
@@ -234,8 +239,15 @@ class WebView::ResourceLoader : public net::URLConnectionDelegate {
         if (frame == nullptr) {
             return;
         }
+        std::string text;
+        if (ok && styleSheet_) {
+            text = "," +
+                   scriptStringLiteral(HTMLTreeBuilder::toUTF8(
+                       std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()),
+                       encoding_));
+        }
         view->evaluateIn(frameId_, "__dom.resourceDone(" + std::to_string(key_) + "," +
-                                       (ok ? "true" : "false") + ")");
+                                       (ok ? "true" : "false") + text + ")");
         frame = view->liveFrame(frameId_, serial_);
         if (counted_ && frame != nullptr && frame->loading && frame->pending > 0) {
             --frame->pending;
@@ -249,6 +261,8 @@ class WebView::ResourceLoader : public net::URLConnectionDelegate {
     long key_;
     bool counted_;
     std::string url_;
+    bool styleSheet_;
+    std::string encoding_ = "utf-8";
     foundation::Data data_;
     bool ok_ = false;
 };
@@ -386,9 +400,12 @@ void WebView::startEngine(int frameId) {
     frame.engineSerial = ++nextEngineSerial_;
     frame.halted = false;
     installNatives(*frame.engine, frameId, frame.engineSerial);
+    StyleSheetSource::install(*frame.engine);
     frame.engine->evaluate(domPrelude(), "about:prelude");
     frame.engine->evaluate(StyleBindings::script(), "about:style");
     LayoutBindings::install(*frame.engine, *this);
+    frame.engine->evaluate(urlPrelude(), "about:url");
+    frame.engine->evaluate(intersectionObserverPrelude(), "about:intersection-observer");
     canvases_.install(*frame.engine, frameId);
     const auto parent = frames_.find(frame.parentId);
     if (parent != frames_.end() && parent->second->engine) {
@@ -521,10 +538,11 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             return Value();
         }
         const long key = numberArg(args, 1);
+        const bool styleSheet = textArg(args, 2) == "style";
         const auto url = foundation::URL::fromString(textArg(args, 0));
         const std::string scheme = url ? foundation::lowercase(url->scheme()) : "";
         if ((scheme != "http" && scheme != "https" && scheme != "file" && scheme != "data") ||
-            !mayLoad(frameId, *url, "a resource")) {
+            !mayLoad(frameId, *url, styleSheet ? "a style sheet" : "a resource")) {
             std::weak_ptr<WebView> weak = self();
             foundation::RunLoop::main().perform([weak, frameId, serial, key] {
                 auto view = weak.lock();
@@ -545,7 +563,7 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         }
         frame->connections.push_back(net::URLConnection::make(
             request, std::make_shared<ResourceLoader>(self(), frameId, serial, key, frame->loading,
-                                                      url->absoluteString())));
+                                                      url->absoluteString(), styleSheet)));
         return Value();
     });
     engine.defineFunction(
