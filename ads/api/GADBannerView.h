@@ -13,12 +13,16 @@
 #include "ads/api/GADBannerViewDelegate.h"
 #include "ads/api/GADSlot.h"
 #include "ads/api/GADSlotDelegate.h"
+#include "ads/webview/GADAdUnitView.h"
 #include "platform/ui/View.h"
 
 class GADRequest;
 class GADWebView;
 
-class GADBannerView : public ui::View, public GADSlotDelegate, public GADSlotAdEventDelegate {
+class GADBannerView : public ui::View,
+                      public GADSlotDelegate,
+                      public GADSlotAdEventDelegate,
+                      public GADAdUnitView {
   public:
     // nullptr, with a log line, for an invalid size.
     static std::shared_ptr<GADBannerView> makeWithAdSize(GADAdSize adSize);
@@ -43,7 +47,7 @@ class GADBannerView : public ui::View, public GADSlotDelegate, public GADSlotAdE
     // Reloads the current request when the size changes.
     void setAdSize(GADAdSize adSize);
 
-    std::optional<std::string> adUnitID() const { return slot_->adUnitID(); }
+    std::optional<std::string> adUnitID() const override { return slot_->adUnitID(); }
     void setAdUnitID(std::optional<std::string> adUnitID) {
         slot_->setAdUnitID(std::move(adUnitID));
     }

@@ -9,6 +9,7 @@
 #include "ads/webview/GADOpener.h"
 #include "ads/webview/GADWebAppGMSGHandler.h"
 #include "ads/webview/GADWebView.h"
+#include "platform/foundation/StringUtilities.h"
 
 GADBannerWebViewDelegate::GADBannerWebViewDelegate(const std::shared_ptr<GADSlot>& slot)
     : slot_(slot) {
@@ -57,7 +58,7 @@ bool GADBannerWebViewDelegate::webViewShouldStartLoad(GADWebView& webView,
         opener()->setReferringURL(current ? current->url() : std::nullopt);
         slot->adWasClicked();
         const foundation::URL clickURL = slot->spamClickURLWithURL(*request.url());
-        if (request.url()->scheme().starts_with("http")) {
+        if (foundation::lowercase(request.url()->scheme()).starts_with("http")) {
             opener()->openApp(clickURL);
         }
     }

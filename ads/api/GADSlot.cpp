@@ -276,6 +276,8 @@ void GADSlot::cancelPendingAndFutureActions() {
 }
 
 void GADSlot::resetRequestState() {
+    // The ad on show ends its viewability unit while it is still the ad.
+    finishActiveViewReporting();
     swipeToViewController_->disableSwipeToViewController();
     swipeToViewController_->returnStoreProductViewController();
     if (isMRAIDEnabled()) {

@@ -188,6 +188,11 @@ bool GADMAdManager::shouldProcessResponseFromConnector(const GADMAdNetworkConnec
     return &connector == receivedConnector_.get();
 }
 
+bool GADMAdManager::takesAnswerFromConnector(const GADMAdNetworkConnector& connector) const {
+    return !isAnswerDuringOtherTurn(connector) &&
+           (&connector == requestingConnector_.get() || &connector == receivedConnector_.get());
+}
+
 bool GADMAdManager::isAnswerDuringOtherTurn(const GADMAdNetworkConnector& connector) const {
     return requestInProgress_ && &connector != requestingConnector_.get();
 }

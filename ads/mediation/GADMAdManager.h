@@ -75,6 +75,9 @@ class GADMAdManager : public std::enable_shared_from_this<GADMAdManager> {
         const std::shared_ptr<void>& interstitial);
     void adRequestFailedFromConnectorWithError(
         const std::shared_ptr<GADMAdNetworkConnector>& connector, const foundation::Error& error);
+    // Whether an answer of the connector would be taken now: it is the
+    // network whose turn it is, or the shown one while no other turn runs.
+    bool takesAnswerFromConnector(const GADMAdNetworkConnector& connector) const;
 
   private:
     void makeAdRequest();

@@ -35,7 +35,9 @@ class GADMAdNetworkAdapter {
     virtual bool changeAdSizeTo(GADAdSize) { return false; }
 
     // The names of every registered class that adopts the protocol, itself or
-    // through a superclass; nullopt when there is none.
+    // through a superclass; nullopt when there is none. Computed once per
+    // process (the early activities do it ahead of the first request):
+    // adapter classes register as the program loads.
     static std::optional<std::set<std::string>> availableAdapterNames();
     // The class adopts the protocol.
     static bool classIsAdapterClass(const std::string& className);

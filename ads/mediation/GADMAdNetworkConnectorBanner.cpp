@@ -38,11 +38,15 @@ void GADMAdNetworkConnectorBanner::adapterDidFailAd(GADMAdNetworkAdapter& adapte
     if (!isOwnAdapter(adapter)) {
         return;
     }
+    // A failure the manager drops leaves the refresh state of the shown ad
+    // as it was: its clicks and impressions still ping as before.
     auto self = shared_from_this();
-    noteAnswer();
-    if (auto manager = adManager()) {
-        manager->adRequestFailedFromConnectorWithError(self, error);
+    auto manager = adManager();
+    if (!manager || !manager->takesAnswerFromConnector(*this)) {
+        return;
     }
+    noteAnswer();
+    manager->adRequestFailedFromConnectorWithError(self, error);
 }
 
 void GADMAdNetworkConnectorBanner::adapterClickDidOccurInBanner(GADMAdNetworkAdapter& adapter,

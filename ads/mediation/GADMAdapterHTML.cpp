@@ -3,6 +3,7 @@
 #include "ads/foundation/GADErrorCode.h"
 #include "ads/foundation/GADMacros.h"
 #include "ads/mediation/GADMAdNetworkConnector.h"
+#include "platform/foundation/StringUtilities.h"
 #include "platform/foundation/Thread.h"
 #include "platform/graphics/Color.h"
 #include "platform/net/URLRequest.h"
@@ -183,7 +184,7 @@ bool GADMAdapterHTML::isPassbackRequest(const net::URLRequest& request) const {
     if (!url) {
         return false;
     }
-    if (url->scheme() == "passback") {
+    if (foundation::equalsIgnoringCase(url->scheme(), "passback")) {
         return true;
     }
     if (!passbackUrl_) {

@@ -110,6 +110,7 @@ void GADViewController::viewDidDisappear(bool animated) {
     for (const auto& weakScreen : std::exchange(beingTakenAway_, {})) {
         if (Ptr screen = weakScreen.lock(); screen && !screen->parent()) {
             screen->screenTakenAway();
+            screen->didLeaveScreen();
         }
     }
 }
@@ -220,6 +221,7 @@ void GADViewController::relinquishScreen() {
     if (!wasPresentedFromViewController_) {
         return;
     }
+    willGiveScreenBack();
     const bool first = isFirstGADViewController();
     interactingWithParent_ = first;
     endPresentation(first);
@@ -229,17 +231,22 @@ void GADViewController::relinquishScreen() {
 }
 
 void GADViewController::screenTakenAway() {
-    // Nothing for a screen that let itself go already (its own close path,
-    // or a stack given back through the screen under it).
-    if (!retainCycle_) {
+    // Nothing for a screen that gave itself back already.
+    if (!wasPresentedFromViewController_) {
         return;
     }
     Ptr self = selfPtr();
+    // Returning to the foreground let this screen go for the one under it,
+    // which gives the screen back for the whole stack and alone says so.
+    const bool leftToTheScreenUnder = !retainCycle_;
     view()->setUserInteractionEnabled(false);
+    willGiveScreenBack();
     interactingWithParent_ = false;
     endPresentation(presentedAsFirst_);
-    foundation::NotificationCenter::defaultCenter().post(kAdModalViewControllerDidDismissFullScreen,
-                                                         this);
+    if (!leftToTheScreenUnder) {
+        foundation::NotificationCenter::defaultCenter().post(
+            kAdModalViewControllerDidDismissFullScreen, this);
+    }
 }
 
 void GADViewController::endPresentation(bool first) {

@@ -54,7 +54,8 @@ class GADViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     // A screen that its presenter dismisses (not through relinquishScreen)
-    // is given back as well, with the screens of its stack that go with it.
+    // is given back as its own close would, with the screens of its stack
+    // that go with it.
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -89,6 +90,13 @@ class GADViewController : public ui::ViewController {
     // Starts with the orientations given (the platform's own initialiser
     // leaves them 0).
     explicit GADViewController(std::int64_t supportedOrientations);
+    // A subclass's own close work, done once per presentation just before
+    // the screen is given back: by relinquishScreen, or when whoever
+    // presented it dismisses it.
+    virtual void willGiveScreenBack() {}
+    // The screen has left the screen at the end of a dismissal, whoever
+    // started it; also a screen under the one whose view disappeared.
+    virtual void didLeaveScreen() {}
 
   private:
     Ptr selfPtr() { return std::static_pointer_cast<GADViewController>(shared_from_this()); }
@@ -97,8 +105,8 @@ class GADViewController : public ui::ViewController {
     // screen of a stack, tells the slot and gives back the status bar and
     // the idle timer.
     void endPresentation(bool first);
-    // The screen went away without relinquishScreen: the presentation ends
-    // and the full-screen notification is posted as relinquishScreen would.
+    // The screen went away without relinquishScreen: the close work is done
+    // and the presentation ends as relinquishScreen would end it.
     void screenTakenAway();
 
     std::int64_t supportedOrientations_;

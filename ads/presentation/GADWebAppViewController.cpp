@@ -135,17 +135,25 @@ bool GADWebAppViewController::shouldDismissOnAppClose() {
     return true;
 }
 
-void GADWebAppViewController::relinquishScreen() {
-    if (wasPresentedFromViewController()) {
-        webView_->notifyOfSdkEvent("onhide");
-        if (isExpandable_) {
-            isCollapsing_ = true;
-            webView_->restoreState();
-        } else if (auto slot = this->slot(); slot && isTwoPieceExpansion()) {
-            slot->webView()->notifyOfSdkEvent("collapsed");
-        }
+void GADWebAppViewController::willGiveScreenBack() {
+    webView_->notifyOfSdkEvent("onhide");
+    if (isExpandable_) {
+        isCollapsing_ = true;
+        webView_->restoreState();
+    } else if (auto slot = this->slot(); slot && isTwoPieceExpansion()) {
+        slot->webView()->notifyOfSdkEvent("collapsed");
     }
-    GADViewController::relinquishScreen();
+}
+
+void GADWebAppViewController::didLeaveScreen() {
+    sendCollapsed();
+}
+
+void GADWebAppViewController::sendCollapsed() {
+    if (isCollapsing_ && !sentCollapsed_) {
+        sentCollapsed_ = true;
+        webView_->notifyOfSdkEvent("collapsed");
+    }
 }
 
 void GADWebAppViewController::presentFrom(const ui::ViewController::Ptr& controller) {
@@ -216,9 +224,7 @@ void GADWebAppViewController::viewDidAppear(bool animated) {
 
 void GADWebAppViewController::viewDidDisappear(bool animated) {
     GADViewController::viewDidDisappear(animated);
-    if (isCollapsing_) {
-        webView_->notifyOfSdkEvent("collapsed");
-    }
+    sendCollapsed();
 }
 
 void GADWebAppViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation o,

@@ -75,10 +75,6 @@ class GADWebAppViewController : public GADViewController,
     // The screen stays once when the user came back from an application the
     // ad opened, and goes otherwise.
     bool shouldDismissOnAppClose() override;
-    // Tells the page "onhide" and, for an expandable screen, puts the web
-    // view back where it was, then gives the screen back. A screen that is
-    // not presented changes nothing.
-    void relinquishScreen() override;
     // Modal, or over the key window for a transparent interstitial.
     void presentFrom(const ui::ViewController::Ptr& controller) override;
     // Modal dismissal, or the transparent layer fading out and leaving.
@@ -142,8 +138,18 @@ class GADWebAppViewController : public GADViewController,
     const ui::Button::Ptr& closeButton() const { return closeButton_; }
     const ui::View::Ptr& contentView() const { return contentView_; }
 
+  protected:
+    // Closing, by the close button, the page or whoever presented the
+    // screen: the page hears "onhide"; an expandable screen puts the web view
+    // back where it was, and a two-part expansion's banner page hears
+    // "collapsed".
+    void willGiveScreenBack() override;
+    // An expandable screen's page hears "collapsed" once the screen is gone.
+    void didLeaveScreen() override;
+
   private:
     GADWebAppViewController();
+    void sendCollapsed();
     Ptr self() { return std::static_pointer_cast<GADWebAppViewController>(shared_from_this()); }
     // The slot's ad is an MRAID ad.
     bool isMRAIDSlot() const;
@@ -161,6 +167,7 @@ class GADWebAppViewController : public GADViewController,
     bool transparentInterstitial_ = false;
     bool isExpandable_ = false;
     bool isCollapsing_ = false;
+    bool sentCollapsed_ = false;
     bool countedForMRAID_ = false;
     bool displayingAsTransparentInterstitial_ = false;
     std::shared_ptr<GADWebView> webView_;

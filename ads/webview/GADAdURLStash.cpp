@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/StringUtilities.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ Stash& stash() {
         s.entries.clear();
     });
     return *shared;
+}
+
+// The entry a URL is kept under: its canonical form, with the scheme in
+// lower case (a scheme is the same in any case).
+std::optional<std::string> stashKey(const std::optional<foundation::URL>& url) {
+    const auto canonical = GADAdURLStash::canonicalURLForURL(url);
+    if (!canonical) {
+        return std::nullopt;
+    }
+    const std::string& scheme = canonical->scheme();
+    return foundation::lowercase(scheme) + canonical->absoluteString().substr(scheme.size());
 }
 
 }  // namespace
@@ -50,33 +62,33 @@ std::optional<foundation::URL> GADAdURLStash::canonicalURLForURL(
 
 void GADAdURLStash::add(const std::optional<foundation::URL>& url,
                         const std::shared_ptr<GADWebView>& view) {
-    const auto canonical = canonicalURLForURL(url);
-    if (!canonical || !view) {
+    const auto key = stashKey(url);
+    if (!key || !view) {
         return;
     }
     std::lock_guard lock(stash().mutex);
-    stash().entries[canonical->absoluteString()] = Entry{view, view.get()};
+    stash().entries[*key] = Entry{view, view.get()};
 }
 
 void GADAdURLStash::remove(const std::optional<foundation::URL>& url, const GADWebView* view) {
-    const auto canonical = canonicalURLForURL(url);
-    if (!canonical) {
+    const auto key = stashKey(url);
+    if (!key) {
         return;
     }
     std::lock_guard lock(stash().mutex);
-    const auto found = stash().entries.find(canonical->absoluteString());
+    const auto found = stash().entries.find(*key);
     if (found != stash().entries.end() && found->second.identity == view) {
         stash().entries.erase(found);
     }
 }
 
 std::shared_ptr<GADWebView> GADAdURLStash::viewForURL(const std::optional<foundation::URL>& url) {
-    const auto canonical = canonicalURLForURL(url);
-    if (!canonical) {
+    const auto key = stashKey(url);
+    if (!key) {
         return nullptr;
     }
     std::lock_guard lock(stash().mutex);
-    const auto found = stash().entries.find(canonical->absoluteString());
+    const auto found = stash().entries.find(*key);
     return found == stash().entries.end() ? nullptr : found->second.view.lock();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The process-wide map from an ad's URL, in canonical form, to the ad web
-// view showing it; URL-loading threads read it to find the view a request
-// comes from. Views are held weakly, so a view that is gone is never handed
-// out. Safe from any thread.
+// The process-wide map from an ad's URL, in canonical form and its scheme in
+// any case, to the ad web view showing it; URL-loading threads read it to
+// find the view a request comes from. Views are held weakly, so a view that
+// is gone is never handed out. Safe from any thread.
 
 #include <memory>
 #include <optional>

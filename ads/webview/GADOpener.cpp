@@ -222,14 +222,8 @@ void GADOpener::openPublisherToolbar(const std::optional<std::string>& adUnitID,
     if (!shouldPerformOpenAction()) {
         return;
     }
-    std::optional<std::string> unit = adUnitID;
-    if (!unit) {
-        if (auto owner = slot()) {
-            unit = owner->adUnitID();
-        }
-    }
     const auto made = screens();
-    auto toolbar = made ? made->makePublisherToolbar(adContent, unit) : nullptr;
+    auto toolbar = made ? made->makePublisherToolbar(adContent, adUnitID) : nullptr;
     if (!toolbar) {
         logUnavailable("Publisher toolbar");
         return;

@@ -2,6 +2,7 @@
 
 #include "ads/foundation/GADDevice.h"
 #include "ads/webview/GADActiveViewGMSGHandler.h"
+#include "ads/webview/GADAdUnitView.h"
 #include "ads/webview/GADDefaultGMSGHandler.h"
 #include "ads/webview/GADGMSGHandler.h"
 #include "ads/webview/GADMRAIDGMSGHandler.h"
@@ -68,8 +69,15 @@ bool GADWebViewDelegate::webViewShouldStartLoad(GADWebView& webView, const net::
     const foundation::URL& url = *request.url();
     opener_->setNavigationURL(url.absoluteString());
     if (url.absoluteString() == kGADPublisherToolbarURL) {
-        opener_->openPublisherToolbar(std::nullopt, webView.stringByEvaluatingJavaScriptFromString(
-                                                        "document.body.innerHTML"));
+        const std::string adContent =
+            webView.stringByEvaluatingJavaScriptFromString("document.body.innerHTML");
+        // The unit of the banner the ad sits in; an ad shown elsewhere (an
+        // interstitial, an expanded banner) names none.
+        std::optional<std::string> adUnitID;
+        if (auto unitView = std::dynamic_pointer_cast<GADAdUnitView>(webView.superview())) {
+            adUnitID = unitView->adUnitID();
+        }
+        opener_->openPublisherToolbar(adUnitID, adContent);
         return false;
     }
     const std::string scheme = foundation::lowercase(url.scheme());

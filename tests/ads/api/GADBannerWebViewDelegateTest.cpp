@@ -6,6 +6,8 @@
 #include "ads/api/GADBannerWebViewDelegate.h"
 #include "ads/api/GADRequestError.h"
 #include "ads/api/GADSlot.h"
+#include "ads/foundation/GADApplication.h"
+#include "ads/foundation/GADStatisticDictionary.h"
 #include "ads/webview/GADWebView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -112,6 +114,51 @@ TEST_F(GADBannerWebViewDelegateTest, ATouchedLinkIsAClickFrom0Point15SecondsAfte
         std::dynamic_pointer_cast<GADBannerWebViewDelegate>(slot->webView()->delegate());
     EXPECT_FALSE(delegate->isClick(web::NavigationType::reload, *slot->webView()));
     EXPECT_FALSE(delegate->isClick(web::NavigationType::backForward, *slot->webView()));
+}
+
+TEST_F(GADBannerWebViewDelegateTest, AClickedLinkIsRoutedByItsSchemeWhateverItsCase) {
+    const std::string landing = server.url("/landing").substr(std::string("http").size());
+    struct Case {
+        std::string href;
+        bool counted;  // a click on the ad
+        bool openedOutside;
+    };
+    const std::vector<Case> cases = {
+        {"http" + landing, true, true},
+        {"HTTP" + landing, true, true},
+        {"Http" + landing, true, true},
+        {"hTTPs://ads.test/landing", true, true},
+        {"MAILTO:someone@ads.test", false, false},  // the mail composer, no click
+        {"GMSG://mobileads.dezuvo.com/noop", false, false},
+        {"Tel:5551234", false, true},  // another application, no click
+    };
+    auto clicks = [] {
+        return GADApplication::sharedApplication()
+            .statistics()
+            ->objectForKey("pclick")
+            .integerValue();
+    };
+    for (const auto& c : cases) {
+        slot->webView()->configureAsBannerAdView();
+        slot->setState(GADSlotStateRendering);
+        slot->webView()->loadHTMLString("<a id='go' href='" + c.href + "'>ad</a>",
+                                        foundation::URL::fromString("http://ads.test/ad"));
+        waitForLoad();
+        clock.advance(1);
+        ui::TouchSimulator::tap(window, {160, 25});
+        const int hits = landingHits;
+        const auto counted = clicks();
+        const std::size_t opened = ui::Application::shared().openedURLs().size();
+        ASSERT_TRUE(slot->webView()->webView()->tapElement("go"));
+        waitForLoad();
+        EXPECT_EQ(clicks() > counted, c.counted) << c.href;
+        const auto& urls = ui::Application::shared().openedURLs();
+        EXPECT_EQ(urls.size() > opened, c.openedOutside) << c.href;
+        if (c.openedOutside && urls.size() > opened) {
+            EXPECT_EQ(urls.back(), c.href);
+        }
+        EXPECT_EQ(landingHits, hits) << c.href;  // nothing loads inside the ad
+    }
 }
 
 TEST_F(GADBannerWebViewDelegateTest, AnAdWhoseScriptNeverEndsFailsAsItsPageFails) {

@@ -133,6 +133,20 @@ TEST_F(GADInterstitialTest, LoadsOnceShowsOnceAndReportsItsScreen) {
     EXPECT_EQ(controller->requests.size(), 1u);
 }
 
+TEST_F(GADInterstitialTest, AScreenTheApplicationTakesAwayClosesAsItsCloseButtonWould) {
+    loadAd();
+    interstitial->presentFromRootViewController(root);
+    settle();
+    ASSERT_EQ(events(), "expanding|onshow");
+    take();
+
+    root->dismissViewController(true);
+    settle();
+    EXPECT_EQ(take(), (Log{"will dismiss", "did dismiss"}));
+    EXPECT_EQ(events(), "expanding|onshow|onhide|collapsed");
+    EXPECT_EQ(interstitial->slot()->webView()->superview(), nullptr);
+}
+
 TEST_F(GADInterstitialTest, WebActionsCancelWhatThePageLeftPendingOnceTheAdIsReady) {
     struct Case {
         std::int64_t state;

@@ -258,6 +258,33 @@ TEST_F(GADSlotActiveViewTest, EachAdHasItsOwnUnitAndEndsItWithADoneReport) {
     EXPECT_EQ(controller->finished.back(), second);
 }
 
+TEST_F(GADSlotActiveViewTest, ANewRequestEndsTheShownAdsUnitAtOnce) {
+    foundation::ManualClock clock;
+    showActiveViewAd();
+    ASSERT_EQ(controller->lent.size(), 1u);
+    const auto shown = controller->lent[0];
+    const std::size_t before = shown->commands.size();
+
+    // The next ad's fetch starts, and fails.
+    slot()->setState(GADSlotStateRequestingAdURL);
+    auto next = std::make_shared<GADAd>();
+    next->setAdURL(foundation::URL::fromString(server.url("/missing")));
+    slot()->loadAd(next, std::nullopt);
+    ASSERT_EQ(shown->commands.size(), before + 1);
+    const foundation::Value done = shown->units().back();
+    EXPECT_EQ(done["doneReasonCode"].stringValue(), "u");
+    EXPECT_EQ(done["hashCode"].integerValue(), 1);
+    EXPECT_EQ(done["activeViewJSON"]["unit"].stringValue(), "v1");
+    EXPECT_EQ(controller->finished, std::vector<std::shared_ptr<ReportPage>>{shown});
+    EXPECT_EQ(slot()->activeViewMonitor(), nullptr);
+
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return slot()->state() == GADSlotStateFailed; }, 10));
+    clock.advance(12);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(shown->commands.size(), before + 1);
+}
+
 TEST_F(GADSlotActiveViewTest, AnMRAIDAdHearsThePagesVerdict) {
     foundation::ManualClock clock;
     testing_support::MRAIDScripts::serve(server);

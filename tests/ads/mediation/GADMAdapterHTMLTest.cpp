@@ -75,6 +75,7 @@ TEST_F(GADMAdapterHTMLTest, BadCredentialsAndInterstitialsFailAtOnce) {
 TEST_F(GADMAdapterHTMLTest, PassbackMeansNoFill) {
     const char* cases[] = {
         R"({"adxtym_html": "<body><script>location.href = 'passback://none';</script></body>"})",
+        R"({"adxtym_html": "<body><script>location.href = 'PassBack://none';</script></body>"})",
         R"({"adxtym_passback_url": "http://network.test/pb/",
             "adxtym_html": "<body><script>location.href = 'http://network.test/pb?x=1';</script></body>"})",
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ads/api/GADRequest.h"
+#include "ads/foundation/GADApplication.h"
 #include "ads/foundation/GADMacros.h"
 #include "ads/mediation/GADMAdNetworkAdapterClass.h"
 #include "ads/mediation/GADMConfig.h"
@@ -197,6 +199,21 @@ TEST(GADMAdNetworkAdapterTest, AvailableAdapterNamesFollowTheProtocol) {
         EXPECT_TRUE(names->count(present)) << present;
     }
     EXPECT_FALSE(names->count("TestOtherOldAPIAdapter"));
+}
+
+TEST(GADMAdNetworkAdapterTest, TheLaunchWorkKeepsTheAdapterNamesForEveryRequest) {
+    // As the first slot starts it, before its request.
+    GADApplication::sharedApplication().runEarlyActivities();
+    // A class registered later is not looked for again.
+    GADMAdNetworkAdapterClass::registerAdapterClass<
+        mediation_test::BehavingAdapter<mediation_test::Behaviour::Fill>>("TestLateAdapter");
+    const std::optional<std::set<std::string>> names =
+        GADMAdNetworkAdapter::availableAdapterNames();
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->count("GADMAdapterHTML"));
+    EXPECT_FALSE(names->count("TestLateAdapter"));
+    EXPECT_EQ(GADRequest::request()->parameters()["adapters"],
+              foundation::Value(foundation::Array(names->begin(), names->end())));
 }
 
 }  // namespace

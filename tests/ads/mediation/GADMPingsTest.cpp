@@ -175,6 +175,38 @@ TEST_F(GADMPingsTest, ARefreshDroppedDuringANewWaterfallPingsNothing) {
     EXPECT_EQ(heard, (std::vector<std::string>{"/imp?aec=0&n=a", "/imp?aec=3,3,0&n=d"}));
 }
 
+TEST_F(GADMPingsTest, AFailureDroppedDuringANewWaterfallLeavesTheShownAdsClick) {
+    const std::string settings =
+        R"("settings": {"ad_network_timeout_millis": 2000, "click_urls": [")" +
+        pings.url("/clk?nr=@gw_adnetrefresh@") + R"("]})";
+    auto waterfall = [&](const std::string& networks) {
+        manager->mediateForAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),
+                                  configFrom(R"({"ad_type": "banner", )" + settings +
+                                             R"(, "ad_networks": [)" + networks + "]}"));
+    };
+    {
+        foundation::ManualClock clock;
+        waterfall(R"({"id": "a", "adapters": ["TestFillingAdapter"]})");
+        mediation_test::TestAdapter* shown = lastAdapter();
+        waterfall(R"({"id": "b", "adapters": ["TestSilentAdapter"]},
+                     {"id": "c", "adapters": ["TestFillingAdapter"]})");
+        // The shown network fails while the second network's turn runs: the
+        // manager drops the answer, and the shown ad is still its first one.
+        shown->fail();
+        EXPECT_FALSE(shown->connector()->didNetworkRefresh());
+        shown->connector()->adapterClickDidOccurInBanner(*shown, shown->view);
+        clock.advance(2);
+    }
+    // The impressions of "a" and "c" and the click.
+    std::vector<std::string> clicks;
+    for (const std::string& ping : pingsHeard(3)) {
+        if (ping.rfind("/clk", 0) == 0) {
+            clicks.push_back(ping);
+        }
+    }
+    EXPECT_EQ(clicks, std::vector<std::string>{"/clk?nr=0"});
+}
+
 TEST_F(GADMPingsTest, AnEmptyClickListSendsNoClickPing) {
     manager->mediateForAdType(
         GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),

@@ -11,7 +11,9 @@
 #include "ads/foundation/GADStatisticDictionary.h"
 #include "ads/presentation/GADBrowserWebView.h"
 #include "ads/presentation/GADBrowserWebViewDelegate.h"
+#include "ads/presentation/GADScreenSlot.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -274,6 +276,40 @@ TEST(GADBrowserViewControllerTest, BuiltWhenPresentedAndDoneGivesTheScreenBack) 
     clock.advance(1);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(GADBrowserViewControllerTest, ABrowserTheApplicationTakesAwayGivesTheScreenBack) {
+    foundation::ManualClock clock;
+    auto window = ui::Window::make();
+    auto root = std::make_shared<ui::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    ui::Application& application = ui::Application::shared();
+    application.setStatusBarHidden(false);
+    application.setIdleTimerDisabled(false);
+    int dismissals = 0;
+    auto observer = std::make_shared<int>();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        observer, kAdModalViewControllerDidDismissFullScreen, nullptr,
+        [&](const foundation::Notification&) { ++dismissals; });
+
+    auto browser = std::make_shared<TestBrowser>();
+    std::weak_ptr<TestBrowser> weak = browser;
+    browser->presentFromViewController(root);
+    RunLoop::main().runUntilIdle();
+    clock.advance(1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(application.isIdleTimerDisabled());
+    browser.reset();
+
+    root->dismissViewController(true);
+    RunLoop::main().runUntilIdle();
+    clock.advance(1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    EXPECT_FALSE(application.isIdleTimerDisabled());
 }
 
 TEST(GADBrowserViewControllerTest, BrowserWebViewTakesOnlyBrowserControllers) {

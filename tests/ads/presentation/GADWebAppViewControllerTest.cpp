@@ -10,6 +10,7 @@
 #include "ads/api/GADAd.h"
 #include "ads/api/GADSlot.h"
 #include "ads/foundation/GADStatisticDictionary.h"
+#include "ads/presentation/GADBrowserViewController.h"
 #include "ads/presentation/GADBrowserWebViewDelegate.h"
 #include "ads/presentation/GADIntrinsicImages.h"
 #include "ads/presentation/GADWebAppViewController.h"
@@ -113,6 +114,69 @@ TEST_F(GADWebAppViewControllerTest, ExpandedBannerTakesTheScreenAndGoesBackInIts
     EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{webView}));
     EXPECT_EQ(take(), (Log{"slot will dismiss", kAdModalViewControllerDidDismissFullScreen,
                            "slot did dismiss"}));
+}
+
+TEST_F(GADWebAppViewControllerTest, AnExpandedBannerTheApplicationTakesAwayComesBackWhole) {
+    // Alone, and under an in-app browser it opened: the application's
+    // controller dismisses what it presented.
+    for (const bool underBrowser : {false, true}) {
+        auto banner = std::make_shared<ui::View>(Rect(0, 430, 320, 50));
+        root->view()->addSubview(banner);
+        auto webView = std::make_shared<GADWebView>(Rect(0, 0, 320, 50));
+        auto bannerDelegate = std::make_shared<GADWebViewDelegate>();
+        webView->setDelegate(bannerDelegate);
+        webView->setViewController(root);
+        banner->addSubview(webView);
+        ASSERT_TRUE(loadPage(*webView));
+        auto screen = present(webView);
+        std::weak_ptr<GADWebAppViewController> weak = screen;
+        settle();
+        if (underBrowser) {
+            auto browser = std::make_shared<GADBrowserViewController>();
+            browser->setSlot(slot);
+            browser->presentFromViewController(screen);
+            settle();
+        }
+        screen.reset();
+        take();
+
+        root->dismissViewController(true);
+        settle();
+        EXPECT_EQ(events(*webView), "expanding|onshow|onhide|collapsed") << underBrowser;
+        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{webView})) << underBrowser;
+        EXPECT_EQ(webView->frame(), Rect(0, 0, 320, 50));
+        EXPECT_EQ(webView->delegate(), bannerDelegate);
+        EXPECT_EQ(webView->viewController(), root);
+        EXPECT_TRUE(weak.expired());
+        Log expected{"slot will dismiss", kAdModalViewControllerDidDismissFullScreen,
+                     "slot did dismiss"};
+        if (underBrowser) {
+            expected.insert(expected.begin(), kAdModalViewControllerDidDismissFullScreen);
+        }
+        EXPECT_EQ(take(), expected) << underBrowser;
+        banner->removeFromSuperview();
+    }
+}
+
+TEST_F(GADWebAppViewControllerTest, AWebAppTheApplicationTakesAwayClosesAsItsOwnCloseWould) {
+    // The second page of an MRAID ad's two-part expansion: the banner page
+    // collapses as it would when the second page closes.
+    ad->setMRAIDEnabled(true);
+    ASSERT_TRUE(loadPage(*slot->webView()));
+    auto screen = present();
+    screen->loadHTML(kPage, foundation::URL::fromString("http://ads.test/expanded"));
+    settle();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !screen->webView()->isLoading(); }, 10));
+    const auto page = screen->webView();
+    EXPECT_EQ(events(*slot->webView()), "expanding");
+    EXPECT_EQ(events(*page), "onshow|onReadyEventReceived");
+    screen.reset();
+
+    root->dismissViewController(true);
+    settle();
+    EXPECT_EQ(events(*page), "onshow|onReadyEventReceived|onhide");
+    EXPECT_EQ(events(*slot->webView()), "expanding|collapsed");
+    EXPECT_EQ(window->topViewController(), root);
 }
 
 TEST_F(GADWebAppViewControllerTest, OnShowGoesOutOnceWhenBothTheScreenAndThePageAreThere) {

@@ -99,6 +99,8 @@ TEST_F(GADMRAIDInterceptorTest, TakesOnlyMRAIDScriptsOfStashedPagesWhileASlotExp
          1, true},
         {"the page's address in another form",
          scriptRequest("http://cdn.test/mraid.js", "http://ads.test/page#top"), true, 1, true},
+        {"the page's scheme in another case",
+         scriptRequest("http://cdn.test/mraid.js", "HTTP://ads.test/page"), true, 1, true},
         {"no slot expects an ad", scriptRequest("http://cdn.test/mraid.js", "http://ads.test/page"),
          true, 0, false},
         {"interception switched off",

@@ -394,9 +394,9 @@ TEST_F(GADOpenerTest, TheComponentsScreensAreMadeAndShownFromTheController) {
              opener->openInAppPurchase("sku", 3, {"a", "b"});
          },
          {"make purchase sku x3 2 reports", "ping clicks", "opened in app"}},
-        {"toolbar",
+        {"toolbar for no unit",  // not the slot's: only a banner names one
          [&] { opener->openPublisherToolbar(std::nullopt, "<html>"); },
-         {"present toolbar unit over <html>"}},
+         {"present toolbar - over <html>"}},
         {"toolbar for a unit",
          [&] { opener->openPublisherToolbar("other", "<html>"); },
          {"present toolbar other over <html>"}},
@@ -427,7 +427,7 @@ TEST_F(GADOpenerTest, TheToolbarWaitsForWhatTheControllerShowsToGo) {
     auto shown = std::make_shared<ui::ViewController>();
     root->presentViewController(shown, false);
     settle();
-    opener->openPublisherToolbar(std::nullopt, "<html>");
+    opener->openPublisherToolbar("unit", "<html>");
     EXPECT_TRUE(take().empty());
     settle();
     EXPECT_EQ(take(), Log{"present toolbar unit over <html>"});

@@ -2,7 +2,11 @@
 
 #include <mutex>
 
+#include "ads/api/GADBannerView.h"
+#include "ads/api/GADInterstitial.h"
+#include "ads/api/GADSlot.h"
 #include "ads/foundation/GADDevice.h"
+#include "ads/presentation/GADViewController.h"
 #include "ads/webview/GADAdURLStash.h"
 #include "ads/webview/GADGMSGHandler.h"
 #include "ads/webview/GADNotification.h"
@@ -11,8 +15,11 @@
 #include "ads/webview/GADWebViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/ads/webview/OpenerRecorders.h"
 #include "tests/support/LocalServer.h"
 
@@ -230,6 +237,78 @@ TEST_F(GADWebViewDelegateTest, AnMRAIDAdsWebLinksOpenInTheInAppBrowser) {
     slot->mraid = false;
     EXPECT_TRUE(allowed("https://landing.test/offer", NavigationType::linkClicked));
     EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The publisher toolbar an ad page opens through the debug dialog, as the
+// component's screens are asked for it.
+class PublisherToolbarUnitTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        GADOpener::setScreens(screens);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        RunLoop::main().runUntilIdle();
+    }
+    void TearDown() override { RunLoop::main().runUntilIdle(); }
+
+    // Shows the page in the web view, draws the zig-zag over it and picks
+    // "Publisher Toolbar" in the dialog.
+    void openToolbarFrom(GADWebView& webView) {
+        webView.loadHTMLString("<p>ad</p>", foundation::URL::fromString("http://ads.test/ad"));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return webView.didReceiveLoadEvent(); }, 10));
+        const graphics::Rect frame = webView.convertRectToView(webView.bounds(), nullptr);
+        const graphics::Point at{frame.origin.x + 100, frame.origin.y + 20};
+        ui::TouchSimulator finger(window);
+        finger.begin({at});
+        for (const double dx : {20.0, 0.0, 20.0, 19.0}) {
+            finger.move({{at.x + dx, at.y}});
+        }
+        finger.end();
+        auto alert = ui::AlertCenter::shared().topAlert();
+        ASSERT_TRUE(alert);
+        alert->tapButtonTitled("Publisher Toolbar");
+        RunLoop::main().runUntil([] { return !ui::AlertCenter::shared().topAlert(); }, 5);
+        RunLoop::main().runUntilIdle();
+    }
+
+    Log log;
+    std::shared_ptr<opener_test::RecordingScreens> screens =
+        std::make_shared<opener_test::RecordingScreens>(log);
+    ui::ViewController::Ptr root = std::make_shared<ui::ViewController>();
+    ui::Window::Ptr window = ui::Window::make();
+};
+
+TEST_F(PublisherToolbarUnitTest, TheToolbarIsForTheUnitOfTheBannerAroundTheAd) {
+    auto banner = GADBannerView::makeWithAdSize(kGADAdSizeBanner, {0, 100});
+    banner->setAdUnitID(std::string("banner-unit"));
+    banner->setRootViewController(root);
+    root->view()->addSubview(banner);
+    banner->webView()->setHidden(false);
+    openToolbarFrom(*banner->webView());
+    EXPECT_EQ(log, Log{"present toolbar banner-unit over <p>ad</p>"});
+    banner->removeFromSuperview();
+    root->dismissViewController(false);
+    RunLoop::main().runUntilIdle();
+
+    // An interstitial's ad sits in no banner: its toolbar names no unit.
+    log.clear();
+    auto interstitial = GADInterstitial::make();
+    interstitial->setAdUnitID(std::string("interstitial-unit"));
+    interstitial->slot()->setState(GADSlotStateReady);
+    interstitial->presentFromRootViewController(root);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            auto screen = std::dynamic_pointer_cast<GADViewController>(window->topViewController());
+            return screen && screen->viewDidAppear();
+        },
+        10));
+    openToolbarFrom(*interstitial->slot()->webView());
+    EXPECT_EQ(log, Log{"present toolbar - over <p>ad</p>"});
+    root->dismissViewController(false);
 }
 
 }  // namespace

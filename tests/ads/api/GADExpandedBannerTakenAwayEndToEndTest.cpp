@@ -1,0 +1,97 @@
+// MRAID banners that expand, as an ad server serves them through our
+// SDK-core page on loopback, and that the application takes away: its
+// controller dismisses what it presented instead of the ad closing itself.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/api/GADAdSize.h"
+#include "ads/api/GADBannerView.h"
+#include "ads/api/GADRequest.h"
+#include "ads/api/GADSlot.h"
+#include "ads/presentation/GADWebAppViewController.h"
+#include "ads/webview/GADWebView.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/AdServer.h"
+#include "tests/support/WindowFixture.h"
+
+namespace {
+
+using foundation::RunLoop;
+using testing_support::AdServer;
+
+class GADExpandedBannerTakenAway : public testing::Test {
+  protected:
+    void SetUp() override {
+        server.useAsSDKCoreServer();
+        ui::Application::shared().becomeActive();
+        testing_support::showInKeyWindow(window, root);
+    }
+    void TearDown() override { RunLoop::main().runUntilIdle(); }
+
+    // An MRAID banner whose ad expands once it is ready: in place, or into
+    // the page at `url`.
+    std::shared_ptr<GADBannerView> showExpandingBanner(const std::string& url) {
+        AdServer::Response ad = server.ad(AdServer::AdKind::html);
+        ad.body =
+            "<!DOCTYPE html><html><body>Banner<script>window.states = [];"
+            "mraid.addEventListener('stateChange', function (s) { states.push(s); });"
+            "mraid.addEventListener('ready', function () { mraid.expand(" +
+            (url.empty() ? std::string() : "'" + url + "'") + "); });</script></body></html>";
+        server.setAdResponse(ad);
+        auto banner = GADBannerView::makeWithAdSize(kGADAdSizeBanner, {0, 100});
+        banner->setAdUnitID(std::string("unit-1"));
+        banner->setRootViewController(root);
+        root->view()->addSubview(banner);
+        banner->loadRequest(GADRequest::request());
+        return banner;
+    }
+    static std::string evaluate(GADBannerView& banner, const std::string& script) {
+        return banner.slot()->webView()->stringByEvaluatingJavaScriptFromString(script);
+    }
+
+    AdServer server;
+    ui::ViewController::Ptr root = std::make_shared<ui::ViewController>();
+    ui::Window::Ptr window = ui::Window::make();
+};
+
+TEST_F(GADExpandedBannerTakenAway, TheAdComesBackIntoTheBannerAsFromItsOwnClose) {
+    server.servePage("/expanded",
+                     "<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
+                     "<body>Expanded</body></html>");
+    for (const std::string& url : {std::string(), server.url("/expanded")}) {
+        auto banner = showExpandingBanner(url);
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                auto screen =
+                    std::dynamic_pointer_cast<GADWebAppViewController>(window->topViewController());
+                return screen && screen->viewDidAppear() &&
+                       evaluate(*banner, "mraid.getState()") == "expanded";
+            },
+            30))
+            << url;
+
+        root->dismissViewController(true);
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                return window->topViewController() == root &&
+                       evaluate(*banner, "mraid.getState()") == "default";
+            },
+            10))
+            << url << " " << evaluate(*banner, "mraid.getState()");
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(evaluate(*banner, "states.join()"), "default,expanded,default") << url;
+        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{banner->slot()->webView()}))
+            << url;
+        EXPECT_FALSE(banner->slot()->webView()->isHidden());
+        banner->removeFromSuperview();
+    }
+}
+
+}  // namespace
