@@ -105,6 +105,7 @@ std::string HostSession::usage() {
            "  tap TEXT          tap the button, bar item, row, alert button or page link showing "
            "TEXT\n"
            "  tap X Y           tap the screen at that point\n"
+           "  swipe X1 Y1 X2 Y2 drag what scrolls under X1 Y1 to X2 Y2 (a page, a table)\n"
            "  row S R           tap row R of section S of the table on screen\n"
            "  delete S R        delete row R of section S (edit mode's control, or a swipe)\n"
            "  type TEXT         type into the field being edited (or the first field)\n"
@@ -220,6 +221,15 @@ HostSession::Reply HostSession::run(const std::string& rawLine) {
         if (std::sscanf(rest.c_str(), "%lf %lf %c", &point.x, &point.y, &extra) == 2)
             return tapPoint(point);
         return rest.empty() ? failure("usage: tap TEXT or tap X Y") : tap(rest);
+    }
+    if (command == "swipe") {
+        graphics::Point from;
+        graphics::Point to;
+        char extra = 0;
+        if (std::sscanf(rest.c_str(), "%lf %lf %lf %lf %c", &from.x, &from.y, &to.x, &to.y,
+                        &extra) != 4)
+            return failure("usage: swipe X1 Y1 X2 Y2");
+        return swipe(from, to);
     }
     if (command == "row" || command == "delete") {
         std::istringstream numbers(rest);
@@ -451,6 +461,28 @@ HostSession::Reply HostSession::tapPoint(graphics::Point point) {
     ui::TouchSimulator::tap(window, point);
     settle();
     return {true, foundation::format("tapped at %g %g", point.x, point.y)};
+}
+
+HostSession::Reply HostSession::swipe(graphics::Point from, graphics::Point to) {
+    auto window = this->window();
+    if (!window || !window->bounds().contains(from))
+        return failure(foundation::format("no point %g %g on the screen", from.x, from.y));
+    catchUp();
+    clock_->advance(kFingerDelay);
+    // A page scrolls in its web view's scroll view.
+    std::shared_ptr<ui::ScrollView> scrolled;
+    for (auto view = window->hitTest(from, nullptr); view && !scrolled; view = view->superview()) {
+        auto page = std::dynamic_pointer_cast<web::WebView>(view);
+        scrolled = page ? page->scrollView() : std::dynamic_pointer_cast<ui::ScrollView>(view);
+    }
+    if (!scrolled)
+        return failure(foundation::format("nothing scrolls at %g %g", from.x, from.y));
+    const auto before = scrolled->contentOffset();
+    scrolled->drag({to.x - from.x, to.y - from.y});
+    settle();
+    const auto after = scrolled->contentOffset();
+    return {true, foundation::format("swiped from %g %g to %g %g: scrolled by %g %g", from.x,
+                                     from.y, to.x, to.y, after.x - before.x, after.y - before.y)};
 }
 
 std::shared_ptr<ui::TableView> HostSession::tableOnScreen() const {

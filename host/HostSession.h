@@ -64,6 +64,9 @@ class HostSession {
     Reply tap(const std::string& text);
     // Taps the screen at `point` (in the window), whatever is there.
     Reply tapPoint(graphics::Point point);
+    // A finger down at `from` and lifted at `to` (in the window): the scroll
+    // view under it (a page's, a table) moves its content by as much.
+    Reply swipe(graphics::Point from, graphics::Point to);
     Reply row(int section, int row);
     // Deletes a row as a finger would: the editing control in edit mode, a
     // swipe otherwise, then the Delete button.

@@ -40,8 +40,9 @@ graphics::Point ScrollView::minimumContentOffset() const {
 graphics::Point ScrollView::maximumContentOffset() const {
     auto size = bounds().size;
     auto min = minimumContentOffset();
-    return {std::max(min.x, contentSize_.width + contentInset_.right - size.width),
-            std::max(min.y, contentSize_.height + contentInset_.bottom - size.height)};
+    const auto content = contentSize();
+    return {std::max(min.x, content.width + contentInset_.right - size.width),
+            std::max(min.y, content.height + contentInset_.bottom - size.height)};
 }
 
 void ScrollView::scrollRectToVisible(const graphics::Rect& rect, bool animated) {

@@ -20,7 +20,9 @@ class ScrollView : public View {
 
     graphics::Point contentOffset() const { return bounds().origin; }
     void setContentOffset(graphics::Point offset, bool animated = false);
-    graphics::Size contentSize() const { return contentSize_; }
+    // What the content measures; views whose content sizes itself (a web
+    // page) answer their own.
+    virtual graphics::Size contentSize() const { return contentSize_; }
     void setContentSize(graphics::Size size) { contentSize_ = size; }
     graphics::EdgeInsets contentInset() const { return contentInset_; }
     virtual void setContentInset(graphics::EdgeInsets insets) { contentInset_ = insets; }

@@ -1,119 +1,172 @@
 #include "platform/web/DocumentReader.h"
 
-#include "platform/foundation/JSON.h"
+#include <charconv>
 
 namespace web {
 
 namespace {
 
-// A document is {url, sheets: [text of each style element and linked sheet
-// in order], root: node}; an element node is
-// [1, tag, [[name, value]...], style, index, [children], frameDocument|null,
-// canvasId|0], a text node [3, text]. Only elements, texts and frames are
-// read, 512 levels deep at most (what scripts nest deeper is not shown).
+// The answer is a flat list of fields, each ended by U+0001 (removed from
+// the texts it would end early):
+//   document  D, url, root node or "!", count of style sheets, their texts
+//   element   "<" tag, index, canvas id (0 without), style, count of
+//             attributes, names and values, "-" or the document of its frame,
+//             its child nodes, ">"
+//   text      "#" text
+// Only elements, texts and frames are read, 512 levels deep at most (what
+// scripts nest deeper is not shown). A flat list of strings costs the page
+// one string per field, and its reader no structure beyond the nodes.
 constexpr std::string_view kFunction = R"JS(
 function (document, elements) {
+  var out = [];
+  function field(s) { s = String(s); out.push(s.indexOf('\u0001') < 0 ? s : s.split('\u0001').join(' ')); }
   function read(d, depth) {
     var counter = 0, sheets = [];
     function node(n, level) {
-      if (n.nodeType === 3) return [3, String(n.data)];
-      if (n.nodeType !== 1) return null;
-      var index = counter++, tag = n.localName;
+      if (n.nodeType === 3) { field('#' + n.data); return; }
+      if (n.nodeType !== 1) return;
+      var index = counter++, tag = n.localName, attributes = n.attributes || [];
       if (depth === 0 && elements) elements.push(n);
       if ((tag === 'style' || tag === 'link') && n._sheetText) {
         var sheet = n._sheetText();
         if (sheet !== null) sheets.push(sheet);
       }
-      var attributes = (n.attributes || []).map(function (a) { return [String(a.name), String(a.value)]; });
-      var children = [];
-      if (level < 512) n.childNodes.forEach(function (c) { var r = node(c, level + 1); if (r) children.push(r); });
-      var frame = null;
+      field('<' + tag); out.push(String(index), String(n._canvasId || 0));
+      field(n.getAttribute('style') || ''); out.push(String(attributes.length));
+      for (var i = 0; i < attributes.length; i++) { field(attributes[i].name); field(attributes[i].value); }
+      var inner = null;
       if ((tag === 'iframe' || tag === 'frame') && depth < 4) {
-        var inner = null;
         try { inner = n.contentDocument; } catch (e) { inner = null; }
-        if (inner && inner.documentElement) frame = read(inner, depth + 1);
       }
-      return [1, tag, attributes, n.getAttribute('style') || '', index, children, frame, n._canvasId || 0];
+      if (inner && inner.documentElement) read(inner, depth + 1); else out.push('-');
+      var children = n.childNodes;
+      if (level < 512) for (var c = 0; c < children.length; c++) node(children[c], level + 1);
+      out.push('>');
     }
-    var root = d.documentElement ? node(d.documentElement, 0) : null;
-    return {url: String(d.URL || ''), sheets: sheets, root: root};
+    out.push('D'); field(d.URL || '');
+    if (d.documentElement) node(d.documentElement, 0); else out.push('!');
+    out.push(String(sheets.length)); sheets.forEach(field);
   }
-  return JSON.stringify(read(document, 0));
+  read(document, 0);
+  out.push('');
+  return out.join('\u0001');
 }
 )JS";
 
-std::string stringAt(const foundation::Value& value, std::size_t index) {
-    const auto* array = value.asArray();
-    if (!array || index >= array->size()) {
-        return {};
-    }
-    const auto* text = (*array)[index].asString();
-    return text ? *text : std::string();
-}
+// Reads the fields of an answer in order.
+class Fields {
+  public:
+    explicit Fields(std::string_view text) : text_(text) {}
 
-std::optional<PageDocument> readDocument(const foundation::Value& value, int depth);
-
-std::optional<PageNode> readNode(const foundation::Value& value, int depth) {
-    const auto* array = value.asArray();
-    if (!array || array->empty() || depth > 512) {
-        return std::nullopt;
+    // The next field; nullopt at the end of the text.
+    std::optional<std::string_view> next() {
+        const auto end = text_.find('\x01', at_);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        auto field = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        return field;
     }
+    std::optional<int> number() {
+        auto field = next();
+        int value = 0;
+        if (!field || std::from_chars(field->data(), field->data() + field->size(), value).ec !=
+                          std::errc()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+std::optional<PageDocument> readDocument(Fields& fields, int depth);
+
+// The element whose "<tag" field was read.
+std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int depth) {
     PageNode node;
-    int kind = static_cast<int>((*array)[0].doubleValue());
-    if (kind == 3) {
-        node.isText = true;
-        node.text = stringAt(value, 1);
-        return node;
-    }
-    if (kind != 1 || array->size() < 6) {
+    node.tag = std::string(tag);
+    auto index = fields.number();
+    auto canvas = fields.number();
+    auto style = fields.next();
+    auto attributes = fields.number();
+    if (!index || !canvas || !style || !attributes || *attributes < 0) {
         return std::nullopt;
     }
-    node.tag = stringAt(value, 1);
-    if (const auto* attributes = (*array)[2].asArray()) {
-        for (const auto& pair : *attributes) {
-            node.attributes[stringAt(pair, 0)] = stringAt(pair, 1);
+    node.elementIndex = *index;
+    node.canvas = *canvas;
+    node.style = std::string(*style);
+    for (int i = 0; i < *attributes; ++i) {
+        auto name = fields.next();
+        auto value = fields.next();
+        if (!name || !value) {
+            return std::nullopt;
         }
+        node.attributes.insert_or_assign(std::string(*name), std::string(*value));
     }
-    node.style = stringAt(value, 3);
-    node.elementIndex = static_cast<int>((*array)[4].doubleValue());
-    if (const auto* children = (*array)[5].asArray()) {
-        for (const auto& child : *children) {
-            if (auto parsed = readNode(child, depth + 1)) {
-                node.children.push_back(std::move(*parsed));
+    auto frame = fields.next();
+    if (!frame) {
+        return std::nullopt;
+    }
+    if (*frame == "D") {
+        auto document = readDocument(fields, depth + 1);
+        if (!document) {
+            return std::nullopt;
+        }
+        node.frame = std::make_shared<PageDocument>(std::move(*document));
+    } else if (*frame != "-") {
+        return std::nullopt;
+    }
+    while (auto field = fields.next()) {
+        if (*field == ">") {
+            return node;
+        }
+        if (!field->empty() && field->front() == '#') {
+            PageNode text;
+            text.isText = true;
+            text.text = std::string(field->substr(1));
+            node.children.push_back(std::move(text));
+        } else if (!field->empty() && field->front() == '<' && depth < 520) {
+            auto child = readElement(fields, field->substr(1), depth + 1);
+            if (!child) {
+                return std::nullopt;
             }
+            node.children.push_back(std::move(*child));
+        } else {
+            return std::nullopt;
         }
     }
-    if (array->size() > 6 && (*array)[6].isDictionary()) {
-        if (auto frame = readDocument((*array)[6], depth + 1)) {
-            node.frame = std::make_shared<PageDocument>(std::move(*frame));
-        }
-    }
-    if (array->size() > 7) {
-        node.canvas = static_cast<int>((*array)[7].doubleValue());
-    }
-    return node;
+    return std::nullopt;
 }
 
-std::optional<PageDocument> readDocument(const foundation::Value& value, int depth) {
-    if (!value.isDictionary()) {
-        return std::nullopt;
-    }
+// The document whose "D" field was read.
+std::optional<PageDocument> readDocument(Fields& fields, int depth) {
     PageDocument document;
-    if (const auto* url = value["url"].asString()) {
-        document.url = *url;
-    }
-    if (const auto* sheets = value["sheets"].asArray()) {
-        for (const auto& sheet : *sheets) {
-            if (const auto* text = sheet.asString()) {
-                document.styleSheets.push_back(*text);
-            }
-        }
-    }
-    auto root = readNode(value["root"], depth);
-    if (!root) {
+    auto url = fields.next();
+    auto root = fields.next();
+    if (!url || !root || root->empty() || depth > 520) {
         return std::nullopt;
     }
-    document.root = std::move(*root);
+    document.url = std::string(*url);
+    if (*root == "!" || root->front() != '<') {
+        return std::nullopt;
+    }
+    auto element = readElement(fields, root->substr(1), depth);
+    auto sheets = fields.number();
+    if (!element || !sheets || *sheets < 0) {
+        return std::nullopt;
+    }
+    document.root = std::move(*element);
+    for (int i = 0; i < *sheets; ++i) {
+        auto sheet = fields.next();
+        if (!sheet) {
+            return std::nullopt;
+        }
+        document.styleSheets.emplace_back(*sheet);
+    }
     return document;
 }
 
@@ -127,12 +180,13 @@ std::string_view DocumentReader::function() {
     return kFunction;
 }
 
-std::optional<PageDocument> DocumentReader::parse(std::string_view json) {
-    auto value = foundation::JSON::parse(json);
-    if (!value) {
+std::optional<PageDocument> DocumentReader::parse(std::string_view text) {
+    Fields fields(text);
+    auto first = fields.next();
+    if (!first || *first != "D") {
         return std::nullopt;
     }
-    return readDocument(*value, 0);
+    return readDocument(fields, 0);
 }
 
 }  // namespace web

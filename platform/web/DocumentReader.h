@@ -1,9 +1,10 @@
 #pragma once
 
 // Reads the DOM of a page as its scripts left it into page nodes for the
-// painter: a script run in the page serialises the documents (frames
-// included), and the reader parses that text. A page whose script
-// environment is broken reads as no document.
+// painter: a script run in the page writes the documents (frames included)
+// as a flat list of fields, and the reader builds the nodes from that text
+// in one pass. A page whose script environment is broken reads as no
+// document.
 
 #include <optional>
 #include <string>
@@ -15,14 +16,14 @@ namespace web {
 
 class DocumentReader {
   public:
-    // The script that answers the main document as JSON text.
+    // The script that answers the main document as text.
     static std::string script();
-    // The function that script calls, (document, elements) -> JSON text;
+    // The function that script calls, (document, elements) -> text;
     // `elements`, an array or undefined, receives the document's elements
     // in the order of their indices.
     static std::string_view function();
     // The document in the script's answer; nullopt for anything else.
-    static std::optional<PageDocument> parse(std::string_view json);
+    static std::optional<PageDocument> parse(std::string_view text);
 };
 
 }  // namespace web

@@ -8,24 +8,30 @@
 #include "platform/web/PageGeometry.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
+#include "platform/web/WebScrollView.h"
 #include "platform/web/WebView.h"
 
 namespace web {
 
 namespace {
 
-// Native hooks: __nativeLayout(documentJSON, width, height) -> the
-// geometry (see PageGeometry) of the document laid out in that viewport,
-// kept for __nativeElementAt(x, y) -> the index of the element drawn
-// topmost there, or -1. A layout is made only when the DOM, a style or the
-// window changed since the last one (`cache` is dropped then).
+// Native hooks: __nativeLayout(documentText, width, height) lays the
+// document (see DocumentReader) out in that viewport and keeps the layout,
+// answering [width, height, whether it has fixed boxes] of its canvas or
+// null; then __nativeBox(index) -> the box (see PageGeometry) of the element
+// with that index or null, __nativeStyle(index) -> its computed values,
+// __nativeElementAt(x, y) -> the index of the element drawn topmost there,
+// or -1. __nativeScrolled(x, y) tells the view the main frame's page scrolled.
+// A layout is made only when the DOM, a style, the window or (with fixed
+// boxes) the scroll position changed since the last one (`cache` is dropped
+// then); a read then costs one call for what it reads.
 constexpr std::string_view kBindings = R"JS(
 (function (global, readDocument) {
 'use strict';
-var native = {layout: global.__nativeLayout, elementAt: global.__nativeElementAt, info: global.__nativeInfo};
+var native = {layout: global.__nativeLayout, box: global.__nativeBox, style: global.__nativeStyle,
+              elementAt: global.__nativeElementAt, info: global.__nativeInfo, scrolled: global.__nativeScrolled};
 var Element = global.Element, Node = global.Node, Text = global.Text, Document = global.Document;
 var cache = null, scroll = {x: 0, y: 0};
-function invalidate() { cache = null; }
 
 // What changes the layout drops it.
 function invalidating(owner, name) {
@@ -65,17 +71,22 @@ function windowSize() {
 function layout() {
   if (cache) return cache;
   var elements = [], size = windowSize();
-  var answer = native.layout(readDocument(global.document, elements), size.width, size.height);
-  var geometry = answer ? JSON.parse(answer) : {width: 0, height: 0, elements: []};
-  var entries = new Map();
-  elements.forEach(function (e, i) { if (geometry.elements[i]) entries.set(e, geometry.elements[i]); });
-  cache = {elements: elements, entries: entries, width: geometry.width, height: geometry.height, size: size};
+  var canvas = native.layout(readDocument(global.document, elements), size.width, size.height, scroll.x, scroll.y) || [0, 0, false];
+  var indices = new Map();
+  for (var i = 0; i < elements.length; i++) indices.set(elements[i], i);
+  cache = {elements: elements, indices: indices, boxes: [], width: canvas[0], height: canvas[1], fixed: canvas[2], size: size};
   return cache;
 }
-function entryOf(e) { return layout().entries.get(e) || null; }
+function indexOf(e) { var i = layout().indices.get(e); return i === undefined ? -1 : i; }
 // [x, y, width, height, border top, right, bottom, left, extent right,
-// extent bottom, own box] or null.
-function boxOf(e) { var entry = entryOf(e); return entry && entry.box ? entry.box : null; }
+// extent bottom, own box, position (0 static, 1 relative, 2 absolute,
+// 3 fixed)] or null.
+function boxOf(e) {
+  var c = layout(), i = c.indices.get(e);
+  if (i === undefined) return null;
+  if (c.boxes[i] === undefined) c.boxes[i] = native.box(i);
+  return c.boxes[i];
+}
 function isRoot(e) { var d = e.ownerDocument; return d && (e === d.documentElement || e === d.body); }
 
 function DOMRect(x, y, width, height) {
@@ -101,11 +112,11 @@ function clientHeight(e) {
   var b = boxOf(e); return b && b[10] ? Math.round(b[3] - b[4] - b[6]) : 0;
 }
 function offsetParent(e) {
-  var entry = entryOf(e);
-  if (!entry || !entry.box || isRoot(e) || entry.style.position === 'fixed') return null;
+  var b = boxOf(e);
+  if (!b || isRoot(e) || b[11] === 3) return null;
   for (var n = e.parentNode; n && n.nodeType === 1; n = n.parentNode) {
-    var style = (entryOf(n) || {style: {}}).style;
-    if (n === n.ownerDocument.body || style.position !== 'static') return n;
+    var p = boxOf(n);
+    if (n === n.ownerDocument.body || (p && p[11] !== 0)) return n;
   }
   return null;
 }
@@ -143,7 +154,7 @@ Object.defineProperties(Element.prototype, {
 // Computed styles: the values the painter works with.
 function camel(name) { return name.replace(/-([a-z])/g, function (m, c) { return c.toUpperCase(); }); }
 global.getComputedStyle = function (e) {
-  var entry = e && e.nodeType === 1 ? entryOf(e) : null, values = entry ? entry.style : {};
+  var i = e && e.nodeType === 1 ? indexOf(e) : -1, values = i >= 0 ? native.style(i) || {} : {};
   var style = {
     getPropertyValue: function (name) { var v = values[String(name).toLowerCase()]; return v === undefined ? '' : v; },
     length: Object.keys(values).length,
@@ -168,13 +179,18 @@ Document.prototype.elementFromPoint = function (x, y) {
 ['innerHeight', 'outerHeight'].forEach(function (name) {
   Object.defineProperty(global, name, {get: function () { return windowSize().height; }, set: function () {}, configurable: true});
 });
+function scrolled() {
+  if (cache && cache.fixed) cache = null;
+  global.setTimeout(function () { global.document.dispatchEvent(new global.Event('scroll', {bubbles: true})); }, 0);
+}
 function scrollToPoint(x, y) {
   var c = layout();
   x = Math.max(0, Math.min(Number(x) || 0, c.width - c.size.width));
   y = Math.max(0, Math.min(Number(y) || 0, c.height - c.size.height));
   if (x === scroll.x && y === scroll.y) return;
   scroll.x = x; scroll.y = y;
-  global.setTimeout(function () { global.document.dispatchEvent(new global.Event('scroll', {bubbles: true})); }, 0);
+  native.scrolled(x, y);
+  scrolled();
 }
 function scrollArguments(args, base) {
   var a = args[0];
@@ -200,34 +216,82 @@ global.__layout = {
   resized: function () {
     cache = null;
     global.dispatchEvent(new global.Event('resize'));
-  }
+  },
+  // The view's scroll view moved the page (a finger dragged it).
+  scrolledTo: function (x, y) {
+    x = Number(x) || 0; y = Number(y) || 0;
+    if (x === scroll.x && y === scroll.y) return;
+    scroll.x = x; scroll.y = y;
+    scrolled();
+  },
+  // The size of the laid-out page.
+  size: function () { var c = layout(); return c.width + ' ' + c.height; }
 };
 })
 )JS";
 
 }  // namespace
 
-void LayoutBindings::install(ScriptEngine& engine, WebView& view) {
-    auto kept = std::make_shared<std::optional<LayoutBox>>();
+// The layout a frame's scripts read: the document, its boxes and what
+// they tell of each element.
+struct KeptLayout {
+    PageDocument document;
+    LayoutBox canvas;
+    std::optional<PageGeometry> geometry;
+};
+
+void LayoutBindings::install(ScriptEngine& engine, WebView& view, int frameId) {
+    auto kept = std::make_shared<std::unique_ptr<KeptLayout>>();
     engine.defineFunction("__nativeLayout", [&view,
                                              kept](const std::vector<foundation::Value>& args) {
         kept->reset();
         auto document = args.empty() ? std::nullopt : DocumentReader::parse(args[0].stringValue());
-        if (!document || args.size() < 3) {
+        if (!document || args.size() < 5) {
             return foundation::Value();
         }
+        auto layout = std::make_unique<KeptLayout>();
+        layout->document = std::move(*document);
+        std::vector<Position> positions;
         const graphics::Size viewport{std::max(0.0, args[1].doubleValue()),
                                       std::max(0.0, args[2].doubleValue())};
-        *kept = Painter::layoutDocument(view, *document, viewport);
-        return foundation::Value(PageGeometry::describe(*document, **kept, viewport));
+        layout->canvas =
+            Painter::layoutDocument(view, layout->document, viewport,
+                                    {args[3].doubleValue(), args[4].doubleValue()}, &positions);
+        const bool fixed =
+            std::find(positions.begin(), positions.end(), Position::fixed) != positions.end();
+        layout->geometry.emplace(layout->document, layout->canvas, viewport, std::move(positions));
+        const auto size = layout->canvas.frame.size;
+        *kept = std::move(layout);
+        return foundation::Value(foundation::Array{size.width, size.height, fixed});
+    });
+    engine.defineFunction("__nativeBox", [kept](const std::vector<foundation::Value>& args) {
+        auto box = *kept && !args.empty()
+                       ? (*kept)->geometry->box(static_cast<int>(args[0].doubleValue()))
+                       : std::nullopt;
+        return box ? foundation::Value(foundation::Array(box->begin(), box->end()))
+                   : foundation::Value();
+    });
+    engine.defineFunction("__nativeStyle", [kept](const std::vector<foundation::Value>& args) {
+        if (!*kept || args.empty()) {
+            return foundation::Value();
+        }
+        return foundation::Value((*kept)->geometry->style(static_cast<int>(args[0].doubleValue())));
     });
     engine.defineFunction("__nativeElementAt", [kept](const std::vector<foundation::Value>& args) {
         if (!*kept || args.size() < 2) {
             return foundation::Value(-1);
         }
         return foundation::Value(
-            PageGeometry::elementAt(**kept, {args[0].doubleValue(), args[1].doubleValue()}));
+            (*kept)->geometry->elementAt({args[0].doubleValue(), args[1].doubleValue()}));
     });
+    engine.defineFunction(
+        "__nativeScrolled", [&view, frameId](const std::vector<foundation::Value>& args) {
+            auto scrollView = std::dynamic_pointer_cast<WebScrollView>(view.scrollView());
+            if (frameId == 0 && scrollView && args.size() >= 2) {
+                scrollView->followPage({args[0].doubleValue(), args[1].doubleValue()});
+            }
+            return foundation::Value();
+        });
     engine.evaluate(
         std::string(kBindings) + "(this, " + std::string(DocumentReader::function()) + ")",
         "about:layout");

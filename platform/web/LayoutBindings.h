@@ -4,8 +4,10 @@
 // element geometry (getBoundingClientRect, client, offset and scroll sizes),
 // getComputedStyle, elementFromPoint, the window's size following its view
 // (with "resize" events) and the page's scroll position (with "scroll"
-// events). The page is laid out by the painter's layout when a script first
-// reads it after the DOM, a style or the window changed.
+// events, the main frame's following the view's scroll view both ways). The
+// page is laid out by the painter's layout when a script first reads it
+// after the DOM, a style or the window changed; the layout is kept in C++
+// and each read asks it for what it reads.
 
 namespace web {
 
@@ -14,9 +16,10 @@ class WebView;
 
 class LayoutBindings {
   public:
-    // Installs the bindings in `engine`, the context of a document of
-    // `view`, after the DOM prelude ran in it.
-    static void install(ScriptEngine& engine, WebView& view);
+    // Installs the bindings in `engine`, the context of a document of the
+    // frame `frameId` of `view` (0: the main frame), after the DOM prelude
+    // ran in it.
+    static void install(ScriptEngine& engine, WebView& view, int frameId);
 };
 
 }  // namespace web

@@ -1,50 +1,11 @@
 #include "platform/web/PageGeometry.h"
 
-#include <nlohmann/json.hpp>
-
-#include <vector>
-
 #include "platform/foundation/Format.h"
-#include "platform/web/ComputedStyle.h"
 #include "platform/web/Painter.h"
-#include "platform/web/StyleSheet.h"
 
 namespace web {
 
 namespace {
-
-using nlohmann::json;
-
-// What the boxes say of one element.
-struct Boxes {
-    graphics::Rect own = graphics::Rect::null();
-    graphics::Rect text = graphics::Rect::null();
-    std::array<double, 4> border{0, 0, 0, 0};
-};
-
-void collect(const LayoutBox& box, std::vector<Boxes>& boxes) {
-    if (box.element.size() == 1 && box.element[0] >= 0 &&
-        static_cast<std::size_t>(box.element[0]) < boxes.size()) {
-        auto& entry = boxes[static_cast<std::size_t>(box.element[0])];
-        if (!box.text.empty()) {
-            entry.text = entry.text.unionWith(box.frame);
-        } else if (entry.own.isNull()) {
-            entry.own = box.frame;
-            entry.border = box.border;
-        }
-    }
-    for (const auto& child : box.children) {
-        collect(child, boxes);
-    }
-}
-
-int countElements(const PageNode& node) {
-    int count = node.isText ? 0 : node.elementIndex + 1;
-    for (const auto& child : node.children) {
-        count = std::max(count, countElements(child));
-    }
-    return count;
-}
 
 std::string cssColor(const graphics::Color& color) {
     const auto c = color.toRgba8();
@@ -84,13 +45,10 @@ const char* displayName(Display display) {
     }
 }
 
-// The computed values the painter works with, as CSS text.
-// Widths and heights are those of the content box, for elements with a box
-// of their own.
-json styleOf(const ComputedStyle& style, const graphics::Rect& box, bool ownBox,
-             graphics::Size viewport) {
+foundation::Dictionary styleOf(const ComputedStyle& style, const graphics::Rect& box, bool ownBox,
+                               graphics::Size viewport) {
     static const char* const sides[] = {"top", "right", "bottom", "left"};
-    json out = {
+    foundation::Dictionary out = {
         {"display", displayName(style.display)},
         {"position", positionName(style.position)},
         {"visibility", style.visible ? "visible" : "hidden"},
@@ -107,13 +65,14 @@ json styleOf(const ComputedStyle& style, const graphics::Rect& box, bool ownBox,
                                                              : "left"},
     };
     double padding[4] = {0, 0, 0, 0};
+    const double reference = box.isNull() ? 0 : box.size.width;
     for (int i = 0; i < 4; ++i) {
         const std::string side = sides[i];
         out["border-" + side + "-width"] = cssPixels(style.border[i]);
-        if (auto margin = style.margin[i].resolve(box.size.width, style.fontSize, viewport)) {
+        if (auto margin = style.margin[i].resolve(reference, style.fontSize, viewport)) {
             out["margin-" + side] = cssPixels(*margin);
         }
-        if (auto inside = style.padding[i].resolve(box.size.width, style.fontSize, viewport)) {
+        if (auto inside = style.padding[i].resolve(reference, style.fontSize, viewport)) {
             padding[i] = *inside;
             out["padding-" + side] = cssPixels(*inside);
         }
@@ -127,78 +86,123 @@ json styleOf(const ComputedStyle& style, const graphics::Rect& box, bool ownBox,
     return out;
 }
 
-class Describer {
-  public:
-    Describer(const PageDocument& document, const LayoutBox& canvas, graphics::Size viewport)
-        : viewport_(viewport),
-          boxes_(static_cast<std::size_t>(countElements(document.root))),
-          sheet_(StyleSheet::cascade(document.styleSheets, viewport)),
-          out_(boxes_.size(), nullptr) {
-        collect(canvas, boxes_);
-    }
-
-    json run(const PageNode& root) {
-        std::vector<const PageNode*> ancestors;
-        describe(root, ancestors, ComputedStyle::initial());
-        return std::move(out_);
-    }
-
-  private:
-    // Fills the entry of `node` and its elements; answers the union of the
-    // boxes in it and their extent.
-    std::pair<graphics::Rect, graphics::Rect> describe(const PageNode& node,
-                                                       std::vector<const PageNode*>& ancestors,
-                                                       const ComputedStyle& parent) {
-        const auto style = ComputedStyle::resolve(node, ancestors, parent, sheet_, viewport_);
-        const auto& boxes = boxes_[static_cast<std::size_t>(node.elementIndex)];
-        graphics::Rect rect = boxes.own.isNull() ? boxes.text : boxes.own;
-        graphics::Rect extent = rect;
-        ancestors.push_back(&node);
-        for (const auto& child : node.children) {
-            if (child.isText || child.elementIndex < 0) {
-                continue;
-            }
-            auto [inner, innerExtent] = describe(child, ancestors, style);
-            if (boxes.own.isNull() && !inner.isNull()) {
-                rect = rect.isNull() ? inner : rect.unionWith(inner);
-            }
-            if (!innerExtent.isNull()) {
-                extent = extent.isNull() ? innerExtent : extent.unionWith(innerExtent);
-            }
-        }
-        ancestors.pop_back();
-        json entry = {{"style", styleOf(style, rect, !boxes.own.isNull(), viewport_)}};
-        if (!rect.isNull()) {
-            const auto& b = boxes.border;
-            entry["box"] = {
-                rect.origin.x, rect.origin.y, rect.size.width, rect.size.height,   b[0], b[1], b[2],
-                b[3],          extent.maxX(), extent.maxY(),   !boxes.own.isNull()};
-        }
-        out_[static_cast<std::size_t>(node.elementIndex)] = std::move(entry);
-        return {rect, extent};
-    }
-
-    graphics::Size viewport_;
-    std::vector<Boxes> boxes_;
-    StyleSheet sheet_;
-    json out_;
-};
+graphics::Rect unite(const graphics::Rect& a, const graphics::Rect& b) {
+    return a.isNull() ? b : b.isNull() ? a : a.unionWith(b);
+}
 
 }  // namespace
 
-std::string PageGeometry::describe(const PageDocument& document, const LayoutBox& canvas,
-                                   graphics::Size viewport) {
-    json out = {{"width", canvas.frame.size.width},
-                {"height", canvas.frame.size.height},
-                {"elements", json::array()}};
+PageGeometry::PageGeometry(const PageDocument& document, const LayoutBox& canvas,
+                           graphics::Size viewport, std::vector<Position> positions)
+    : document_(document),
+      canvas_(canvas),
+      viewport_(viewport),
+      positions_(std::move(positions)),
+      sheet_(StyleSheet::cascade(document.styleSheets, viewport)) {
     if (!document.root.isText && document.root.elementIndex >= 0) {
-        out["elements"] = Describer(document, canvas, viewport).run(document.root);
+        gather(document.root, -1, 0);
     }
-    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+    collect(canvas);
+    // Children follow their parents in element order: walking back, each
+    // element's boxes are whole before they join its parent's.
+    for (auto i = static_cast<int>(entries_.size()) - 1; i >= 0; --i) {
+        auto& entry = entries_[static_cast<std::size_t>(i)];
+        const auto& own = entry.own.isNull() ? entry.text : entry.own;
+        entry.rect = entry.own.isNull() ? unite(own, entry.rect) : own;
+        entry.extent = unite(own, entry.extent);
+        if (entry.parent >= 0) {
+            auto& parent = entries_[static_cast<std::size_t>(entry.parent)];
+            if (parent.own.isNull()) {
+                parent.rect = unite(parent.rect, entry.rect);
+            }
+            parent.extent = unite(parent.extent, entry.extent);
+        }
+    }
 }
 
-int PageGeometry::elementAt(const LayoutBox& canvas, graphics::Point point) {
-    const LayoutBox* box = Painter::boxAtPoint(canvas, point);
+void PageGeometry::gather(const PageNode& node, int parent, int depth) {
+    const auto index = static_cast<std::size_t>(node.elementIndex);
+    if (index >= entries_.size()) {
+        entries_.resize(index + 1);
+    }
+    entries_[index].node = &node;
+    entries_[index].parent = parent;
+    if (depth > 600) {
+        return;
+    }
+    for (const auto& child : node.children) {
+        if (!child.isText && child.elementIndex > node.elementIndex) {
+            gather(child, node.elementIndex, depth + 1);
+        }
+    }
+}
+
+void PageGeometry::collect(const LayoutBox& box) {
+    if (box.element.size() == 1 && box.element[0] >= 0 &&
+        static_cast<std::size_t>(box.element[0]) < entries_.size()) {
+        auto& entry = entries_[static_cast<std::size_t>(box.element[0])];
+        if (!box.text.empty()) {
+            entry.text = unite(entry.text, box.frame);
+        } else if (entry.own.isNull()) {
+            entry.own = box.frame;
+            entry.border = box.border;
+        }
+    }
+    for (const auto& child : box.children) {
+        collect(child);
+    }
+}
+
+std::optional<PageGeometry::Box> PageGeometry::box(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) {
+        return std::nullopt;
+    }
+    const auto& entry = entries_[static_cast<std::size_t>(index)];
+    if (entry.rect.isNull()) {
+        return std::nullopt;
+    }
+    const auto& r = entry.rect;
+    const auto& b = entry.border;
+    const auto position = static_cast<std::size_t>(index) < positions_.size()
+                              ? positions_[static_cast<std::size_t>(index)]
+                              : Position::staticPosition;
+    return Box{r.origin.x,
+               r.origin.y,
+               r.size.width,
+               r.size.height,
+               b[0],
+               b[1],
+               b[2],
+               b[3],
+               entry.extent.maxX(),
+               entry.extent.maxY(),
+               entry.own.isNull() ? 0.0 : 1.0,
+               static_cast<double>(position)};
+}
+
+foundation::Dictionary PageGeometry::style(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() ||
+        entries_[static_cast<std::size_t>(index)].node == nullptr) {
+        return {};
+    }
+    std::vector<int> chain;
+    for (int at = index; at >= 0; at = entries_[static_cast<std::size_t>(at)].parent) {
+        chain.push_back(at);
+    }
+    const auto viewport = viewport_;
+    std::vector<const PageNode*> ancestors;
+    auto style = ComputedStyle::initial();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const PageNode& node = *entries_[static_cast<std::size_t>(*it)].node;
+        style = ComputedStyle::resolve(node, ancestors, style, sheet_, viewport);
+        ancestors.push_back(&node);
+    }
+    const auto& entry = entries_[static_cast<std::size_t>(index)];
+    return styleOf(style, entry.rect, !entry.own.isNull(), viewport);
+}
+
+int PageGeometry::elementAt(graphics::Point point) const {
+    const LayoutBox* box = Painter::boxAtPoint(canvas_, point);
     return box != nullptr && !box->element.empty() ? box->element.front() : -1;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/ui/Font.h"
 
@@ -61,7 +64,8 @@ struct Item {
     std::vector<int> element;
     double width = 0;
     double height = 0;
-    LayoutBox box;
+    // An atomic item's box.
+    std::unique_ptr<LayoutBox> box;
 };
 
 // One block container's content being laid out.
@@ -74,8 +78,8 @@ struct Flow {
     std::vector<LayoutBox>* out = nullptr;
     // The right edge of the widest content, for boxes that shrink to fit.
     double right = 0;
-    // The least height the waiting items' lines take.
-    double pendingHeight = 0;
+    // How many waiting items make the complete lines among them placed.
+    std::size_t flushAt = 512;
 };
 
 // An absolute or fixed box, laid out once its containing block is known.
@@ -90,13 +94,16 @@ struct Deferred {
 class Layouter {
   public:
     Layouter(const PageDocument& document, graphics::Size viewport,
-             const PageLayout::ImageLoader& images, std::vector<int> prefix)
+             const PageLayout::ImageLoader& images, std::vector<int> prefix,
+             std::vector<Position>* positions = nullptr)
         : document_(document),
           viewport_(viewport),
-          reach_(viewport.height + std::max(viewport.height, 1024.0) * 3),
           images_(images),
           prefix_(std::move(prefix)),
-          sheet_(StyleSheet::cascade(document.styleSheets, viewport)) {}
+          sheet_(StyleSheet::cascade(document.styleSheets, viewport)),
+          positions_(positions) {}
+
+    void scrollTo(graphics::Point scroll) { scroll_ = scroll; }
 
     LayoutBox run() {
         LayoutBox canvas;
@@ -104,6 +111,7 @@ class Layouter {
         const PageNode& root = document_.root;
         auto rootStyle =
             ComputedStyle::resolve(root, {}, ComputedStyle::initial(), sheet_, viewport_);
+        record(root, rootStyle);
         if (rootStyle.display == Display::none) {
             return canvas;
         }
@@ -230,7 +238,7 @@ class Layouter {
             if (positioned) {
                 containers_.pop_back();
             }
-            return std::make_pair(flow, std::move(deferred));
+            return std::make_pair(std::move(flow), std::move(deferred));
         };
         auto [flow, deferred] = layoutContent(contentWidth);
         if (shrink && !width) {
@@ -283,9 +291,8 @@ class Layouter {
                        std::vector<LayoutBox>& out) {
         for (auto& d : deferred) {
             const auto& style = d.style;
-            graphics::Rect cb = style.position == Position::fixed
-                                    ? graphics::Rect{0, 0, viewport_.width, viewport_.height}
-                                    : block;
+            graphics::Rect cb =
+                style.position == Position::fixed ? graphics::Rect{scroll_, viewport_} : block;
             auto left = pxIf(style.left, cb.size.width, style);
             auto right = pxIf(style.right, cb.size.width, style);
             auto top = pxIf(style.top, cb.size.height, style);
@@ -335,20 +342,16 @@ class Layouter {
         }
         for (const auto& child : node.children) {
             if (child.isText) {
-                if (!beyondReach(flow)) {
-                    addText(flow, child.text, style, background, pathOf(node));
-                }
+                addText(flow, child.text, style, background, pathOf(node));
                 continue;
             }
             auto childStyle = ComputedStyle::resolve(child, ancestors, style, sheet_, viewport_);
+            record(child, childStyle);
             if (childStyle.display == Display::none) {
                 continue;
             }
             const bool outOfFlow =
                 childStyle.position == Position::absolute || childStyle.position == Position::fixed;
-            if (!outOfFlow && beyondReach(flow)) {
-                continue;
-            }
             if (child.tag == "br") {
                 Item item;
                 item.kind = Item::Kind::lineBreak;
@@ -386,7 +389,7 @@ class Layouter {
         Item item;
         item.kind = Item::Kind::atomic;
         if (node.tag == "img") {
-            item.box = imageBox(node, style, flow.width);
+            item.box = std::make_unique<LayoutBox>(imageBox(node, style, flow.width));
         } else {
             ComputedStyle sized = style;
             if (!sized.width &&
@@ -398,12 +401,12 @@ class Layouter {
                 sized.height = CSSLength{150, CSSLength::Unit::px};
             }
             double marginBottom = 0;
-            item.box = blockBox(node, sized, ancestors, 0, 0, flow.width, std::nullopt, true,
-                                marginBottom);
-            item.box.frame.size.height += marginBottom;
+            item.box = std::make_unique<LayoutBox>(blockBox(
+                node, sized, ancestors, 0, 0, flow.width, std::nullopt, true, marginBottom));
+            item.box->frame.size.height += marginBottom;
         }
-        item.width = item.box.frame.maxX();
-        item.height = item.box.frame.maxY();
+        item.width = item.box->frame.maxX();
+        item.height = item.box->frame.maxY();
         wait(flow, std::move(item));
     }
 
@@ -442,6 +445,7 @@ class Layouter {
     void addText(Flow& flow, const std::string& text, const ComputedStyle& style,
                  std::optional<graphics::Color> background, const std::vector<int>& element) {
         auto font = fontOf(style);
+        auto& widths = widthsIn(font);
         auto points = ui::Font::codePointsOf(text);
         Item word;
         word.font = font;
@@ -456,18 +460,21 @@ class Layouter {
             if (current.empty()) {
                 return;
             }
-            Item item = word;
+            Item item;
+            item.font = word.font;
+            item.color = word.color;
+            item.background = word.background;
+            item.hidden = word.hidden;
+            item.element = word.element;
+            item.height = word.height;
             item.text = ui::Font::textOf(current);
             item.spaceBefore = pendingSpace;
-            item.width = font.measure(item.text).width;
+            item.width = widthOf(widths, item.text);
             wait(flow, std::move(item));
             current.clear();
             pendingSpace = false;
         };
         for (char32_t c : points) {
-            if (beyondReach(flow)) {
-                return;
-            }
             if (style.preservesWhiteSpace && c == U'\n') {
                 emit();
                 Item br;
@@ -491,29 +498,57 @@ class Layouter {
         }
         emit();
         if (pendingSpace) {
-            Item space = word;
+            Item space = std::move(word);
             space.spaceBefore = true;
             flow.items.push_back(std::move(space));
         }
     }
 
-    // Whether what comes next in the flow lies below the reach of the
-    // layout: content that far below the viewport is not laid out, so a
-    // page of endless text costs what a few screens of it cost.
-    bool beyondReach(const Flow& flow) const { return flow.y + flow.pendingHeight > reach_; }
-
-    // Queues an item for the next lines.
-    static void wait(Flow& flow, Item item) {
-        const double share = item.kind == Item::Kind::lineBreak || flow.width <= 0
-                                 ? 1
-                                 : std::min(1.0, item.width / flow.width);
-        flow.pendingHeight += share * item.height;
+    // Queues an item for the next lines; the lines it completes are placed
+    // once many items wait, so a long paragraph holds one line of them.
+    void wait(Flow& flow, Item item) {
         flow.items.push_back(std::move(item));
+        if (flow.items.size() >= flow.flushAt) {
+            flushLines(flow, false);
+            flow.flushAt = std::max<std::size_t>(512, flow.items.size() * 2);
+        }
     }
 
-    // Breaks the waiting inline items into lines and places them.
-    void flushLines(Flow& flow) {
-        flow.pendingHeight = 0;
+    // Measured words of one font, by text: a page repeats its words, each
+    // is measured once.
+    struct Widths {
+        graphics::Font font;
+        std::unordered_map<std::string, double> byText;
+    };
+
+    Widths& widthsIn(const graphics::Font& font) {
+        auto& widths = widths_[std::make_tuple(font.family, font.pointSize, font.bold)];
+        widths.font = font;
+        return widths;
+    }
+
+    static double widthOf(Widths& widths, const std::string& text) {
+        auto [it, fresh] = widths.byText.try_emplace(text, 0);
+        if (fresh) {
+            it->second = widths.font.measure(text).width;
+        }
+        return it->second;
+    }
+
+    void record(const PageNode& node, const ComputedStyle& style) {
+        if (positions_ == nullptr || !prefix_.empty() || node.elementIndex < 0) {
+            return;
+        }
+        const auto index = static_cast<std::size_t>(node.elementIndex);
+        if (index >= positions_->size()) {
+            positions_->resize(index + 1, Position::staticPosition);
+        }
+        (*positions_)[index] = style.position;
+    }
+
+    // Breaks the waiting inline items into lines and places them; all but
+    // the last line, which may grow, unless `whole`.
+    void flushLines(Flow& flow, bool whole = true) {
         if (flow.items.empty()) {
             return;
         }
@@ -541,14 +576,21 @@ class Layouter {
             lines.back().push_back(&item);
             lineWidth += space + item.width;
         }
-        for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::size_t complete = whole ? lines.size() : lines.size() - 1;
+        for (std::size_t l = 0; l < complete; ++l) {
             placeLine(flow, lines[l], breakHeights[l]);
         }
-        flow.items.clear();
+        std::vector<Item> rest;
+        if (!whole) {
+            for (Item* item : lines.back()) {
+                rest.push_back(std::move(*item));
+            }
+        }
+        flow.items = std::move(rest);
     }
 
-    static double spaceWidth(const Item& item) {
-        return item.kind == Item::Kind::word ? item.font.measure(" ").width : 4;
+    double spaceWidth(const Item& item) {
+        return item.kind == Item::Kind::word ? widthOf(widthsIn(item.font), " ") : 4;
     }
 
     void placeLine(Flow& flow, const std::vector<Item*>& line, double minimumHeight) {
@@ -574,8 +616,8 @@ class Layouter {
             if (item.kind == Item::Kind::atomic) {
                 run = nullptr;
                 x += space;
-                item.box.offsetBy(x, flow.y + height - item.height);
-                flow.out->push_back(std::move(item.box));
+                item.box->offsetBy(x, flow.y + height - item.height);
+                flow.out->push_back(std::move(*item.box));
                 x += item.width;
                 continue;
             }
@@ -609,21 +651,27 @@ class Layouter {
 
     const PageDocument& document_;
     graphics::Size viewport_;
-    // How far down the page content is laid out.
-    double reach_;
     const PageLayout::ImageLoader& images_;
     std::vector<int> prefix_;
     StyleSheet sheet_;
     // Where absolute boxes wait for their containing block, innermost last.
     std::vector<std::vector<Deferred>*> containers_;
     int depth_ = 0;
+    // Where the viewport that holds fixed boxes lies on the canvas.
+    graphics::Point scroll_;
+    // Receives the positions of the document's elements, when set.
+    std::vector<Position>* positions_;
+    std::map<std::tuple<std::string, double, bool>, Widths> widths_;
 };
 
 }  // namespace
 
 LayoutBox PageLayout::layout(const PageDocument& document, graphics::Size viewport,
-                             const ImageLoader& images) {
-    return Layouter(document, viewport, images, {}).run();
+                             const ImageLoader& images, graphics::Point scroll,
+                             std::vector<Position>* positions) {
+    Layouter layouter(document, viewport, images, {}, positions);
+    layouter.scrollTo(scroll);
+    return layouter.run();
 }
 
 }  // namespace web

@@ -5,8 +5,8 @@
 // broken into lines at the container's width, sizes and offsets from the
 // computed styles, relative offsets, absolute and fixed boxes placed in their
 // containing block, and frames laid out inside their element's box. Floats,
-// tables, flex and grid layout are laid out as plain blocks. Content in flow
-// a few screens below the viewport is not laid out.
+// tables, flex and grid layout are laid out as plain blocks. The whole page
+// is laid out, however long: the painter draws what its clip shows.
 
 #include <functional>
 #include <string>
@@ -26,8 +26,12 @@ class PageLayout {
 
     // The canvas box (viewport wide, at least viewport high) with the page's
     // background, holding the root element's box.
+    // Fixed boxes are placed in the viewport scrolled to `scroll`.
+    // `positions`, when given, receives the position the layout gave each
+    // element of the document (not of its frames), by element index.
     static LayoutBox layout(const PageDocument& document, graphics::Size viewport,
-                            const ImageLoader& images);
+                            const ImageLoader& images, graphics::Point scroll = {},
+                            std::vector<Position>* positions = nullptr);
 };
 
 }  // namespace web

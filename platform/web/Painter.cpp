@@ -49,14 +49,18 @@ void attachCanvases(LayoutBox& box, const CanvasBindings& canvases) {
 
 }  // namespace
 
-void Painter::paint(graphics::BitmapContext& context, const LayoutBox& box, double alpha) {
+void Painter::paint(graphics::BitmapContext& context, const LayoutBox& box, double alpha,
+                    const std::optional<graphics::Rect>& visible) {
     alpha *= box.opacity;
     if (alpha <= 0.001) {
         return;
     }
-    context.saveGState();
-    context.setAlpha(alpha);
-    if (!box.hidden) {
+    const auto& f = box.frame;
+    const bool shows = !visible || (f.maxX() >= visible->minX() && f.minX() <= visible->maxX() &&
+                                    f.maxY() >= visible->minY() && f.minY() <= visible->maxY());
+    if (shows && !box.hidden) {
+        context.saveGState();
+        context.setAlpha(alpha);
         if (box.background && box.background->alpha() > 0) {
             context.setFillColor(*box.background);
             context.fillRect(box.frame);
@@ -80,14 +84,25 @@ void Painter::paint(graphics::BitmapContext& context, const LayoutBox& box, doub
                 {box.frame.origin.x, box.frame.origin.y + (box.frame.size.height - fontHeight) / 2},
                 box.font);
         }
+        context.restoreGState();
     }
+    if (box.children.empty() || (box.clips && !shows)) {
+        return;
+    }
+    auto inside = visible;
     if (box.clips) {
+        context.saveGState();
         context.clipToRect(box.frame);
+        if (inside) {
+            inside = inside->intersection(box.frame);
+        }
     }
     for (const auto& child : box.children) {
-        paint(context, child, alpha);
+        paint(context, child, alpha, inside);
     }
-    context.restoreGState();
+    if (box.clips) {
+        context.restoreGState();
+    }
 }
 
 const LayoutBox* Painter::boxAtPoint(const LayoutBox& root, graphics::Point point) {
@@ -106,16 +121,17 @@ const LayoutBox* Painter::boxAtPoint(const LayoutBox& root, graphics::Point poin
 }
 
 std::optional<LayoutBox> Painter::layoutPage(WebView& view) {
-    auto json = view.stringByEvaluatingJavaScriptFromString(DocumentReader::script());
-    auto document = DocumentReader::parse(json);
+    auto text = view.stringByEvaluatingJavaScriptFromString(DocumentReader::script());
+    auto document = DocumentReader::parse(text);
     if (!document) {
         return std::nullopt;
     }
-    return layoutDocument(view, *document, view.bounds().size);
+    return layoutDocument(view, *document, view.bounds().size, view.scrollView()->contentOffset());
 }
 
 LayoutBox Painter::layoutDocument(const WebView& view, const PageDocument& document,
-                                  graphics::Size viewport) {
+                                  graphics::Size viewport, graphics::Point scroll,
+                                  std::vector<Position>* positions) {
     // Images the page loaded, else those at hand without a load.
     auto images = [&view](const std::string& src, const std::string& documentURL) {
         auto base = foundation::URL::fromString(documentURL);
@@ -125,7 +141,7 @@ LayoutBox Painter::layoutDocument(const WebView& view, const PageDocument& docum
         }
         return loadImage(src, documentURL);
     };
-    auto page = PageLayout::layout(document, viewport, images);
+    auto page = PageLayout::layout(document, viewport, images, scroll, positions);
     attachCanvases(page, view.canvases());
     return page;
 }
@@ -139,8 +155,9 @@ void Painter::drawPage(graphics::BitmapContext& context, WebView& view) {
         context.fillRect(b);
     }
     if (auto page = layoutPage(view)) {
-        context.translateCTM(b.origin.x, b.origin.y);
-        paint(context, *page);
+        const auto offset = view.scrollView()->contentOffset();
+        context.translateCTM(b.origin.x - offset.x, b.origin.y - offset.y);
+        paint(context, *page, 1, graphics::Rect{offset, b.size});
     }
     context.restoreGState();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -24,6 +25,7 @@
 #include "platform/web/StyleBindings.h"
 #include "platform/web/StyleSheetSource.h"
 #include "platform/web/URLPrelude.h"
+#include "platform/web/WebScrollView.h"
 
 namespace web {
 
@@ -267,17 +269,34 @@ class WebView::ResourceLoader : public net::URLConnectionDelegate {
     bool ok_ = false;
 };
 
-WebView::WebView(const graphics::Rect& frame)
-    : ui::View(frame),
-      scrollView_(std::make_shared<ui::ScrollView>(graphics::Rect{{0, 0}, frame.size})),
-      windowSize_(frame.size) {
+WebView::WebView(const graphics::Rect& frame) : ui::View(frame), windowSize_(frame.size) {
     assertMainThread();
+    // The scroll view's content is the main frame's page laid out, its
+    // offset the page's scroll position.
+    scrollView_ = std::make_shared<WebScrollView>(
+        graphics::Rect{{0, 0}, frame.size},
+        [this]() -> std::optional<graphics::Size> {
+            graphics::Size size;
+            if (!frames_.at(kMainFrame)->engine ||
+                std::sscanf(evaluateIn(kMainFrame, "__layout.size()").c_str(), "%lf %lf",
+                            &size.width, &size.height) != 2) {
+                return std::nullopt;
+            }
+            return size;
+        },
+        [this](graphics::Point offset) {
+            if (frames_.at(kMainFrame)->engine) {
+                evaluateIn(kMainFrame, "__layout.scrolledTo(" +
+                                           foundation::format("%g,%g", offset.x, offset.y) + ")");
+            }
+        });
     auto main = std::make_unique<Frame>();
     main->id = kMainFrame;
     frames_[kMainFrame] = std::move(main);
 }
 
 WebView::~WebView() {
+    std::static_pointer_cast<WebScrollView>(scrollView_)->detach();
     clearTimers();
     for (auto& [id, frame] : frames_) {
         for (auto& connection : frame->connections) {
@@ -403,9 +422,12 @@ void WebView::startEngine(int frameId) {
     StyleSheetSource::install(*frame.engine);
     frame.engine->evaluate(domPrelude(), "about:prelude");
     frame.engine->evaluate(StyleBindings::script(), "about:style");
-    LayoutBindings::install(*frame.engine, *this);
+    LayoutBindings::install(*frame.engine, *this, frameId);
     frame.engine->evaluate(urlPrelude(), "about:url");
     frame.engine->evaluate(intersectionObserverPrelude(), "about:intersection-observer");
+    if (frameId == kMainFrame) {
+        std::static_pointer_cast<WebScrollView>(scrollView_)->followPage({0, 0});
+    }
     canvases_.install(*frame.engine, frameId);
     const auto parent = frames_.find(frame.parentId);
     if (parent != frames_.end() && parent->second->engine) {
@@ -675,6 +697,7 @@ void WebView::sizeChanged() {
     if (size == windowSize_) {
         return;
     }
+    scrollView_->setFrame({scrollView_->frame().origin, size});
     windowSize_ = size;
     std::vector<int> ids;
     for (const auto& [id, frame] : frames_) {

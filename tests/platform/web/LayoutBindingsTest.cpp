@@ -9,6 +9,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/web/Painter.h"
 #include "platform/web/WebView.h"
+#include "tests/platform/web/PageTest.h"
 #include "tests/platform/web/WebPageTest.h"
 
 using testing_support::WebViewRecorder;
@@ -141,6 +142,102 @@ TEST_F(LayoutBindingsTest, TheWindowFollowsTheViewAndThePageScroll) {
     EXPECT_EQ(eval("scrollTo(0, 520); scrollY"), "520");
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(eval("scrolls"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// A page of `count` paragraphs 20 points high, one band of colour each
+// (red, green, blue in turn), under a fixed bar of black.
+std::string bands(int count) {
+    std::string html =
+        "<body style='margin:0'><div id='bar' style='position:fixed; top:0; left:0; "
+        "width:10px; height:10px; background:#000'></div>";
+    const char* colours[] = {"#f00", "#0f0", "#00f"};
+    for (int i = 0; i < count; ++i) {
+        html += "<p id='p" + std::to_string(i) +
+                "' style='margin:0; height:20px; background:" + colours[i % 3] + "'>" +
+                std::to_string(i) + "</p>";
+    }
+    return html +
+           "<script>var scrolls = 0; addEventListener('scroll', function () { scrolls++; });"
+           "</script></body>";
+}
+
+graphics::Rgba8 pixelAt(web::WebView& view, int x, int y) {
+    auto image = web::Painter::snapshot(view);
+    return image ? image->bitmap()->pixel(x, y) : graphics::Rgba8{};
+}
+
+using page_test::kBlack;
+using page_test::kBlue;
+using page_test::kGreen;
+using page_test::kRed;
+
+// Every element has its box however far down the page it is, and reads
+// answer on a long page with the values of its layout.
+TEST_F(LayoutBindingsTest, ALongPageIsLaidOutToItsEnd) {
+    ASSERT_TRUE(load(bands(5000)));
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"document.body.offsetHeight", "100000"},
+        {"document.documentElement.scrollHeight", "100000"},
+        {"document.getElementById('p4999').offsetTop", "99980"},
+        {"var r = document.getElementById('p4000').getBoundingClientRect(); "
+         "[r.top, r.width, r.height].join(' ')",
+         "80000 320 20"},
+        {"getComputedStyle(document.getElementById('p4999')).backgroundColor", "rgb(0, 255, 0)"},
+        {"document.getElementById('p2500').offsetParent.tagName", "BODY"},
+        {"getComputedStyle(document.getElementById('bar')).position", "fixed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eval(c.script), c.expected) << c.script;
+    }
+}
+
+// The scroll view's content is the page, its offset the page's scroll
+// position: scripts move it, a finger's drag moves the page (with a scroll
+// event), and the painter draws what it shows, fixed boxes in view.
+TEST_F(LayoutBindingsTest, TheScrollViewIsThePagesScrollPosition) {
+    ASSERT_TRUE(load(bands(300)));
+    auto scrollView = view->scrollView();
+    EXPECT_EQ(scrollView->frame().size, (graphics::Size{320, 250}));
+    EXPECT_EQ(scrollView->contentSize(), (graphics::Size{320, 6000}));
+    EXPECT_EQ(pixelAt(*view, 20, 5), kRed);
+
+    eval("scrollTo(0, 1000)");
+    EXPECT_EQ(scrollView->contentOffset(), (graphics::Point{0, 1000}));
+    // Paragraph 50 (1000 / 20) is blue, 51 red.
+    EXPECT_EQ(pixelAt(*view, 20, 5), kBlue);
+    EXPECT_EQ(pixelAt(*view, 20, 25), kRed);
+    EXPECT_EQ(pixelAt(*view, 5, 5), kBlack);
+
+    scrollView->drag({0, -30});
+    EXPECT_EQ(scrollView->contentOffset(), (graphics::Point{0, 1030}));
+    EXPECT_EQ(eval("[scrollY, document.getElementById('p52').getBoundingClientRect().top, "
+                   "document.getElementById('bar').getBoundingClientRect().top].join(' ')"),
+              "1030 10 0");
+    // Paragraph 51 (red) is at -10..10, 52 (green) below it.
+    EXPECT_EQ(pixelAt(*view, 20, 5), kRed);
+    EXPECT_EQ(pixelAt(*view, 20, 15), kGreen);
+    EXPECT_EQ(pixelAt(*view, 5, 5), kBlack);
+    EXPECT_EQ(eval("document.elementFromPoint(20, 15).id"), "p52");
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(eval("scrolls"), "2");
+
+    // A drag stops at the end of the page.
+    scrollView->drag({0, -100000});
+    EXPECT_EQ(scrollView->contentOffset(), (graphics::Point{0, 5750}));
+    EXPECT_EQ(eval("scrollY"), "5750");
+    EXPECT_EQ(pixelAt(*view, 20, 245), kBlue);
+
+    // A new page starts at its top.
+    ASSERT_TRUE(load(bands(3)));
+    EXPECT_EQ(scrollView->contentOffset(), (graphics::Point{0, 0}));
+    EXPECT_EQ(scrollView->contentSize(), (graphics::Size{320, 250}));
 }
 
 }  // namespace
