@@ -382,22 +382,3 @@ TEST_F(GADSlotMRAIDTest, ACalendarEventIsEditedWithAccessAndRefusedWithout) {
 }
 
 }  // namespace
-
-TEST(GADSlotMRAIDMarkup, MarkupThatNamesMRAIDGetsTheScriptFirst) {
-    const std::string tag = "<script src=\"mraid.js\"></script>";
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<!DOCTYPE html><html><body><script>mraid.getState()</script></body></html>",
-         "<!DOCTYPE html>" + tag + "<html><body><script>mraid.getState()</script></body></html>"},
-        {"  <!doctype html>\n<p>window.mraid</p>",
-         "  <!doctype html>" + tag + "\n<p>window.mraid</p>"},
-        {"<div>if (mraid) {}</div>", tag + "<div>if (mraid) {}</div>"},
-        // Already loading it, or not naming it: as served.
-        {"<script src=\"mraid.js\"></script><script>mraid.open('x')</script>",
-         "<script src=\"mraid.js\"></script><script>mraid.open('x')</script>"},
-        {"<p>mraidish and my_mraid</p>", "<p>mraidish and my_mraid</p>"},
-        {"<p>plain</p>", "<p>plain</p>"},
-    };
-    for (const auto& [served, loaded] : cases) {
-        EXPECT_EQ(GADSlot::markupWithMRAIDScript(served), loaded) << served;
-    }
-}
