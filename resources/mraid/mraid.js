@@ -131,22 +131,25 @@
     return {x, y};
   };
 
-  // Why resize properties cannot be carried out, or null when they can.
+  // Why resize properties cannot be carried out, or null when they can. An ad
+  // may go off screen when it allows it, its close area never; one that does
+  // not allow it must fit in the maximum size, and is moved into it.
   const resizeRefusal = ({width, height, offsetX, offsetY, customClosePosition,
     allowOffscreen}) => {
-    const position = {x: defaultPosition.x + offsetX, y: defaultPosition.y + offsetY};
+    const maximum = screenSize;
+    if (!allowOffscreen && (width > maximum.width || height > maximum.height)) {
+      return 'The resized ad would not fit on the screen.';
+    }
+    const within = (start, size, limit) => (allowOffscreen ? start :
+      Math.min(Math.max(start, 0), limit - size));
+    const position = {x: within(defaultPosition.x + offsetX, width, maximum.width),
+      y: within(defaultPosition.y + offsetY, height, maximum.height)};
     const close = closeArea(width, height, customClosePosition);
     const closeX = position.x + close.x;
     const closeY = position.y + close.y;
-    const closeOnScreen = closeX >= 0 && closeY >= 0 &&
-        closeX + CLOSE_SIZE <= screenSize.width && closeY + CLOSE_SIZE <= screenSize.height;
-    if (!closeOnScreen) {
+    if (closeX < 0 || closeY < 0 || closeX + CLOSE_SIZE > maximum.width ||
+        closeY + CLOSE_SIZE > maximum.height) {
       return 'The close area of the resized ad would be off the screen.';
-    }
-    const adOnScreen = position.x >= 0 && position.y >= 0 &&
-        position.x + width <= screenSize.width && position.y + height <= screenSize.height;
-    if (!allowOffscreen && !adOnScreen) {
-      return 'The resized ad would not fit on the screen.';
     }
     return null;
   };

@@ -317,6 +317,33 @@ TEST_F(GADSlotMRAIDTest, AResizeReachesTheComponentWhichRefusesItAndOneBeyondIsR
     }
 }
 
+TEST_F(GADSlotMRAIDTest, ResizePropertiesMayTakeTheAdButNeverItsCloseAreaOffScreen) {
+    renderMRAIDAd();
+    listen();
+    struct Case {
+        const char* properties;
+        bool accepted;
+    };
+    // On a 320x568 screen.
+    const std::vector<Case> cases = {
+        {"width: 520, height: 100, allowOffscreen: false", false},
+        {"width: 520, height: 100, allowOffscreen: true, customClosePosition: 'top-left'", true},
+        {"width: 520, height: 100, allowOffscreen: true", false},
+        {"width: 320, height: 568, allowOffscreen: false", true},
+        // Moved back onto the screen when it may not leave it.
+        {"width: 300, height: 100, offsetY: 600, allowOffscreen: false", true},
+        {"width: 300, height: 100, offsetY: 600, allowOffscreen: true", false},
+        {"width: 300, height: 100, offsetX: -200, customClosePosition: 'top-left'", false},
+    };
+    for (const auto& c : cases) {
+        act("errors.length = 0;");
+        EXPECT_EQ(act("String(mraid.setResizeProperties({" + std::string(c.properties) + "}))"),
+                  c.accepted ? "true" : "false")
+            << c.properties;
+        EXPECT_EQ(errors(), c.accepted ? "" : "setResizeProperties") << c.properties;
+    }
+}
+
 TEST_F(GADSlotMRAIDTest, APictureIsStoredOnceTheUserSaysSo) {
     const auto png = graphics::PNGCodec::encode(*graphics::Bitmap::make(4, 3, {0, 0, 255, 255}));
     server.serve("/picture.png", 200, std::string(png->begin(), png->end()), "image/png");
