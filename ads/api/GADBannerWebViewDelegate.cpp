@@ -81,14 +81,7 @@ void GADBannerWebViewDelegate::webViewDidFinishLoad(GADWebView& webView) {
     if (!(slot->adType() && slot->adType()->isInterstitial())) {
         slot->didMakeAdImpression();
     }
-    slot->resetActiveViewReporting();
-    if (const auto& monitor = slot->activeViewMonitor()) {
-        monitor->sample();
-        // An ad in no window is not on screen: moving into one starts it.
-        if (slot->monitoredViewIsSubviewOfDeviceScreen()) {
-            monitor->startMonitoring();
-        }
-    }
+    slot->startActiveViewReporting();
     slot->adFinishedLoadingContent();
 }
 

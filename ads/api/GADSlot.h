@@ -244,16 +244,18 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
                                          const std::shared_ptr<GADRequestError>& error) override;
     bool slotDidReceiveAd(GADSlot& slot, const std::shared_ptr<GADAd>& ad) override;
 
-    // MRAID ads. The script interception marks the ads; once an MRAID page
-    // has loaded, its page hears the device's features, that the component
-    // is ready, and later the screen after rotations and its visibility.
+    // MRAID ads. The script interception and the page's MRAID bridge mark
+    // the ads; once an MRAID page has loaded, its page hears the device's
+    // features, that the component is ready, and later the screen after
+    // rotations and its visibility. A page that turns to MRAID after it has
+    // loaded hears the same then.
     bool isInterstitialSlot() const override;
     void willLoadMRAIDAd() override;
     bool isChildDirected() const override;
-    // Markup that names `mraid` without loading "mraid.js" gets the MRAID
-    // script first (after its doctype), as MRAID ads take it for granted
-    // before their own scripts.
-    static std::string markupWithMRAIDScript(const std::string& html);
+    // An MRAID banner that closes (or unloads) in place gives up its place:
+    // its web view is hidden and its viewability and rotation watch end;
+    // the next load or refresh shows its ad as ever.
+    void closeAdInPlace(GADWebView& webView) override;
     // The current ad is an MRAID ad.
     bool isMRAIDEnabled() const override;
     void didLoadMRAIDAd();
@@ -289,6 +291,9 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     void webViewDidChangeActiveViewVisibility(GADWebView& webView) override;
     bool monitoredViewIsSubviewOfDeviceScreen() const;
     void resetActiveViewReporting();
+    // A new unit for the loaded ad, sampled at once and monitored while the
+    // ad is in a window.
+    void startActiveViewReporting();
     void finishActiveViewReporting();
     void activeViewMonitorWillUnload();
     void didRefreshActiveViewMonitor(GADActiveViewMonitor& monitor);
@@ -357,6 +362,8 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     foundation::Dictionary gatherRequestParameters();
     void pingURLs(const std::vector<foundation::URL>& urls);
     void sendActiveViewReport(GADActiveViewMonitor& monitor, bool activeViewUnloaded);
+    // The viewability page's verdicts reach the ad while it is an MRAID ad.
+    void observeActiveViewVerdicts();
     // Hands the statistics of a request that was not sent back, once.
     void returnPendingAdStatistics();
 

@@ -63,12 +63,27 @@ void GADSlot::resetActiveViewReporting() {
     }
     ++activeViewMonitorSequenceNumber_;
     SDKCoreWebView_ = controller->nextSDKCoreWebView();
+    observeActiveViewVerdicts();
+    activeViewMonitor_->setDelegate(std::make_shared<MonitorForwarder>(weak_from_this()));
+}
+
+void GADSlot::observeActiveViewVerdicts() {
     if (SDKCoreWebView_ && isMRAIDEnabled()) {
         if (auto page = SDKCoreWebView_->activeViewWebView()) {
             page->setActiveViewObserver(std::weak_ptr<GADActiveViewObserver>(shared_from_this()));
         }
     }
-    activeViewMonitor_->setDelegate(std::make_shared<MonitorForwarder>(weak_from_this()));
+}
+
+void GADSlot::startActiveViewReporting() {
+    resetActiveViewReporting();
+    if (activeViewMonitor_) {
+        activeViewMonitor_->sample();
+        // An ad in no window is not on screen: moving into one starts it.
+        if (monitoredViewIsSubviewOfDeviceScreen()) {
+            activeViewMonitor_->startMonitoring();
+        }
+    }
 }
 
 void GADSlot::finishActiveViewReporting() {

@@ -1,8 +1,6 @@
 // The slot's side of MRAID ads: the mark set when an MRAID script is served
 // for its page, and the events its page hears once loaded.
 
-#include <cctype>
-
 #include "ads/api/GADAd.h"
 #include "ads/api/GADRequest.h"
 #include "ads/api/GADSlot.h"
@@ -10,58 +8,38 @@
 #include "ads/foundation/GADDevice.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADWebView.h"
-#include "platform/foundation/StringUtilities.h"
-
-namespace {
-
-// Served by the MRAID script interception, as any ad page's "mraid.js".
-constexpr const char* kMRAIDScriptTag = "<script src=\"mraid.js\"></script>";
-
-bool isWordCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
-
-// The markup uses the name "mraid" (not as part of a longer name).
-bool namesMRAID(const std::string& html) {
-    const std::string name = "mraid";
-    for (std::size_t at = html.find(name); at != std::string::npos; at = html.find(name, at + 1)) {
-        const std::size_t after = at + name.size();
-        if ((at == 0 || !isWordCharacter(html[at - 1])) &&
-            (after == html.size() || !isWordCharacter(html[after]))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 bool GADSlot::isInterstitialSlot() const {
     return adType_ && adType_->isInterstitial();
 }
 
 void GADSlot::willLoadMRAIDAd() {
+    // The shown ad's page turns to MRAID after it has loaded.
+    const bool loaded = state_ == GADSlotStateReady && ad_ && !ad_->isMRAIDEnabled() &&
+                        webView_->didReceiveLoadEvent();
     for (const auto& ad : {loadingAd_, ad_}) {
         if (ad) {
             ad->setMRAIDEnabled(true);
         }
     }
+    if (!loaded) {
+        return;
+    }
+    didLoadMRAIDAd();
+    if (activeViewMonitor_) {
+        observeActiveViewVerdicts();
+    } else {
+        startActiveViewReporting();
+    }
 }
 
-std::string GADSlot::markupWithMRAIDScript(const std::string& html) {
-    if (!namesMRAID(html) || html.find("mraid.js") != std::string::npos) {
-        return html;
+void GADSlot::closeAdInPlace(GADWebView& webView) {
+    if (&webView != webView_.get() || isInterstitialSlot() || !isMRAIDEnabled()) {
+        return;
     }
-    std::size_t at = html.find_first_not_of(" \t\r\n");
-    const std::string doctype = "<!doctype";
-    if (at != std::string::npos &&
-        foundation::lowercase(html.substr(at, doctype.size())) == doctype &&
-        html.find('>', at) != std::string::npos) {
-        at = html.find('>', at) + 1;
-    } else {
-        at = 0;
-    }
-    return html.substr(0, at) + kMRAIDScriptTag + html.substr(at);
+    webView_->setHidden(true);
+    didUnloadMRAIDAd();
+    finishActiveViewReporting();
 }
 
 bool GADSlot::isChildDirected() const {

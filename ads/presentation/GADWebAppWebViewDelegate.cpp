@@ -5,6 +5,7 @@
 #include "ads/presentation/GADBrowserWebViewDelegate.h"
 #include "ads/presentation/GADScreenSlot.h"
 #include "ads/presentation/GADWebAppViewController.h"
+#include "ads/webview/GADMRAIDAdSlot.h"
 #include "ads/webview/GADWebAppGMSGHandler.h"
 #include "ads/webview/GADWebView.h"
 
@@ -36,6 +37,15 @@ bool GADWebAppWebViewDelegate::isTwoPieceExpandable() const {
     auto controller = webAppViewController();
     auto slot = controller ? controller->slot() : nullptr;
     return slot && slot->isMRAIDEnabled() && controller->webView() != slot->webView();
+}
+
+std::shared_ptr<GADMRAIDAdSlot> GADWebAppWebViewDelegate::MRAIDAdSlot() const {
+    auto controller = webAppViewController();
+    auto slot = controller ? controller->slot() : nullptr;
+    if (!slot || controller->webView() != slot->webView()) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<GADMRAIDAdSlot>(slot);
 }
 
 void GADWebAppWebViewDelegate::postOnShowEvent() {

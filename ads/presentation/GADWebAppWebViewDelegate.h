@@ -30,6 +30,9 @@ class GADWebAppWebViewDelegate : public GADWebViewDelegate {
         return webAppViewController_.lock();
     }
 
+    // The slot whose own ad page the screen shows (an interstitial or an
+    // expanded banner); nullptr for any other page.
+    std::shared_ptr<GADMRAIDAdSlot> MRAIDAdSlot() const override;
     std::shared_ptr<ui::ViewController> viewControllerForPresentingFromWebView(
         GADWebView& webView) override;
     void webViewDidStartLoad(GADWebView& webView) override;

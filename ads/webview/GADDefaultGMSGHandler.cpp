@@ -3,10 +3,12 @@
 #include "ads/foundation/GADClickTrackerCollection.h"
 #include "ads/foundation/GADDevice.h"
 #include "ads/foundation/GADMacros.h"
+#include "ads/webview/GADMRAIDAdSlot.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADOpener.h"
 #include "ads/webview/GADOpenerScreens.h"
 #include "ads/webview/GADWebView.h"
+#include "ads/webview/GADWebViewDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/StringUtilities.h"
@@ -88,5 +90,10 @@ void GADDefaultGMSGHandler::close(const Arguments& arguments) {
     const auto screens = GADOpener::screens();
     if (controller && screens && screens->isFullScreenAdController(*controller)) {
         screens->relinquishScreen(*controller);
+        return;
+    }
+    const auto delegate = arguments.webView ? arguments.webView->delegate() : nullptr;
+    if (const auto slot = delegate ? delegate->MRAIDAdSlot() : nullptr) {
+        slot->closeAdInPlace(*arguments.webView);
     }
 }

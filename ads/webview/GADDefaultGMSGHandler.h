@@ -3,7 +3,8 @@
 // The messages every ad page may send: "httpTrack" (ping a URL), "log",
 // "touch" (the page's touch values for the signal module), "vibrate",
 // "canOpenURLs" (answered with "openableURLs") and "close" (a full-screen ad
-// screen gives the screen back). Main thread.
+// screen gives the screen back; a slot's ad shown in place closes there).
+// Main thread.
 
 #include <cstdint>
 #include <functional>

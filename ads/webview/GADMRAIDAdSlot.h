@@ -1,7 +1,10 @@
 #pragma once
 
-// The slot behind an ad web view as the MRAID script interception sees it:
-// which script it needs and the mark that its ad is an MRAID ad. Main thread.
+// The slot behind an ad web view as the MRAID script interception and the
+// MRAID messages see it: which script it needs, the mark that its ad is an
+// MRAID ad, and its ad closing where it is shown. Main thread.
+
+class GADWebView;
 
 class GADMRAIDAdSlot {
   public:
@@ -11,4 +14,7 @@ class GADMRAIDAdSlot {
     virtual void willLoadMRAIDAd() = 0;
     // The slot's request asks for child-directed treatment.
     virtual bool isChildDirected() const { return false; }
+    // The ad of the page in `webView` closed itself where it is shown (not
+    // over the whole screen).
+    virtual void closeAdInPlace(GADWebView& webView) { (void)webView; }
 };

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "ads/foundation/GADDevice.h"
+#include "ads/webview/GADMRAIDAdSlot.h"
 #include "ads/webview/GADMRAIDPicture.h"
 #include "ads/webview/GADMRAIDResizeProperties.h"
 #include "ads/webview/GADNotification.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADOpener.h"
 #include "ads/webview/GADWebView.h"
+#include "ads/webview/GADWebViewDelegate.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -23,6 +25,7 @@ const std::map<std::string, SubAction>& subActionSelectorDictionary() {
         {"resize", &GADMRAIDGMSGHandler::actionResize},
         {"storePicture", &GADMRAIDGMSGHandler::actionStorePicture},
         {"createCalendarEvent", &GADMRAIDGMSGHandler::actionCreateCalendarEvent},
+        {"enable", &GADMRAIDGMSGHandler::actionEnable},
     };
     return actions;
 }
@@ -103,6 +106,14 @@ void GADMRAIDGMSGHandler::actionCreateCalendarEvent(const GADNotification& note,
                                                     const std::shared_ptr<GADWebView>&) {
     if (opener_) {
         opener_->openCalendarWithDictionary(note.parameters());
+    }
+}
+
+void GADMRAIDGMSGHandler::actionEnable(const GADNotification&,
+                                       const std::shared_ptr<GADWebView>& webView) {
+    const auto delegate = webView ? webView->delegate() : nullptr;
+    if (const auto slot = delegate ? delegate->MRAIDAdSlot() : nullptr) {
+        slot->willLoadMRAIDAd();
     }
 }
 

@@ -4,7 +4,9 @@
 // goes to the opener with the ad's new size and offset, "storePicture" asks
 // the user and saves the picture at "iurl" in the photo album (one operation
 // per picture URL while this handler lives), "createCalendarEvent" hands the
-// event to the opener. A resize with sizes or offsets that are no numbers,
+// event to the opener, "enable" (sent by the page's MRAID bridge when the ad
+// first calls it) makes the ad of a slot's page an MRAID ad. A resize with
+// sizes or offsets that are no numbers,
 // not above 0 or beyond the screen is refused with the page's "onMRAIDError"
 // event; so is every other resize, which changes no view here. Main thread.
 
@@ -39,6 +41,7 @@ class GADMRAIDGMSGHandler : public GADGMSGHandler,
                             const std::shared_ptr<GADWebView>& webView);
     void actionCreateCalendarEvent(const GADNotification& note,
                                    const std::shared_ptr<GADWebView>& webView);
+    void actionEnable(const GADNotification& note, const std::shared_ptr<GADWebView>& webView);
 
     void MRAIDPictureDidStorePictureWithURL(GADMRAIDPicture& picture,
                                             const foundation::URL& url) override;

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/foundation/StringUtilities.h"
+
 #include "ads/foundation/GADDevice.h"
 #include "ads/foundation/GADMacros.h"
 #include "ads/foundation/GADSDKVersion.h"
@@ -24,6 +26,8 @@ constexpr const char* kDefaultExpandedBannerPath =
     "http://sdk.dezuvo.com/mraid/v1/mraid_app_expanded_banner.js";
 constexpr const char* kDefaultInterstitialPath =
     "http://sdk.dezuvo.com/mraid/v1/mraid_app_interstitial.js";
+// The query that tells the bridge's request from the ad's own.
+constexpr const char* kBridgeQuery = "vira_bridge";
 
 struct ClassState {
     std::mutex lock;
@@ -191,6 +195,24 @@ bool GADMRAIDInterceptor::canInitWithRequest(const net::URLRequest& request) {
            GADAdURLStash::viewForURL(refererURLFromRequest(request)) != nullptr;
 }
 
+std::string GADMRAIDInterceptor::markupWithMRAIDBridge(const std::string& html) {
+    const std::string tag = std::string("<script src=\"mraid.js?") + kBridgeQuery + "\"></script>";
+    const std::string doctype = "<!doctype";
+    std::size_t at = html.find_first_not_of(" \t\r\n");
+    if (at != std::string::npos &&
+        foundation::lowercase(html.substr(at, doctype.size())) == doctype &&
+        html.find('>', at) != std::string::npos) {
+        at = html.find('>', at) + 1;
+    } else {
+        at = 0;
+    }
+    return html.substr(0, at) + tag + html.substr(at);
+}
+
+bool GADMRAIDInterceptor::isBridgeRequest(const net::URLRequest& request) {
+    return request.url() && request.url()->query() == kBridgeQuery;
+}
+
 GADMRAIDInterceptor::GADMRAIDInterceptor(net::URLRequest request,
                                          std::shared_ptr<net::URLProtocolClient> client)
     : net::URLProtocol(std::move(request), std::move(client)) {
@@ -198,6 +220,7 @@ GADMRAIDInterceptor::GADMRAIDInterceptor(net::URLRequest request,
     if (!referer) {
         return;
     }
+    const bool bridge = isBridgeRequest(this->request());
     std::shared_ptr<GADWebView> view = GADAdURLStash::viewForURL(referer);
     GADMacros::runSynchronouslyOnMainThreadWithBlock([&] {
         const auto delegate = view ? view->delegate() : nullptr;
@@ -208,7 +231,9 @@ GADMRAIDInterceptor::GADMRAIDInterceptor(net::URLRequest request,
         } else {
             mraidLocationToLoad_ = slot->isInterstitialSlot() ? interstitialImplementationPath()
                                                               : bannerImplementationPath();
-            slot->willLoadMRAIDAd();
+            if (!bridge) {
+                slot->willLoadMRAIDAd();
+            }
         }
         // The view goes on the main thread, where it lives.
         view.reset();

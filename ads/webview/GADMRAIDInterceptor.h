@@ -5,8 +5,11 @@
 // named "mraid.js" whose Referer is an ad page in GADAdURLStash while some
 // slot expects an ad, and answers it with the banner, interstitial or
 // expanded-banner script fetched from its configured URL, preceded by the
-// page's MRAID environment (window.MRAID_ENV). Serving a banner or
-// interstitial script marks the slot's ad as an MRAID ad. Class state is
+// page's MRAID environment (window.MRAID_ENV). Every HTML ad page gets the
+// script in front of its markup (the bridge), so that the environment and
+// `mraid` are there before the ad's first script; serving a banner or
+// interstitial script that the ad asks for itself marks the slot's ad as an
+// MRAID ad (the bridge marks it when the ad first calls it). Class state is
 // guarded by one lock; the instance runs on a URL-loading thread.
 
 #include <memory>
@@ -51,6 +54,11 @@ class GADMRAIDInterceptor : public net::URLProtocol {
     // Not a script URL itself, and its path's last component is "mraid.js".
     static bool shouldRedirectForMRAID(const net::URLRequest& request);
     static bool canInitWithRequest(const net::URLRequest& request);
+    // The ad page's markup with the bridge in front of it (after a leading
+    // doctype): a script tag for "mraid.js" that this interception answers.
+    static std::string markupWithMRAIDBridge(const std::string& html);
+    // The request is that of the bridge, not one the ad made itself.
+    static bool isBridgeRequest(const net::URLRequest& request);
     static net::URLRequest canonicalRequestForRequest(const net::URLRequest& request) {
         return request;
     }

@@ -8,6 +8,7 @@
 #include "ads/foundation/GADSDKVersion.h"
 #include "ads/webview/GADAdURLStash.h"
 #include "ads/webview/GADImpressionTicketGestureRecognizer.h"
+#include "ads/webview/GADMRAIDInterceptor.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADUIWebViewGestureDelegate.h"
 #include "ads/webview/GADWebViewCacheSet.h"
@@ -190,7 +191,9 @@ void GADWebView::loadHTMLString(const std::string& html,
                                 const std::optional<foundation::URL>& baseURL) {
     didReceiveLoadEvent_ = false;
     setURLForView(baseURL, std::static_pointer_cast<GADWebView>(shared_from_this()));
-    webView_->loadHTMLString(html, baseURL);
+    const bool bridged = baseURL && GADMRAIDInterceptor::canInitWithRequestIsEnabled();
+    webView_->loadHTMLString(bridged ? GADMRAIDInterceptor::markupWithMRAIDBridge(html) : html,
+                             baseURL);
 }
 
 void GADWebView::setURLForView(const std::optional<foundation::URL>& url,

@@ -50,7 +50,8 @@ class GADWebView : public ui::View, public ui::AlertViewDelegate {
     void reset();
 
     // Clears the load event, records the base URL as this view's ad URL and
-    // loads the HTML.
+    // loads the HTML, with the MRAID bridge in front of it while the MRAID
+    // script interception would answer the page.
     void loadHTMLString(const std::string& html, const std::optional<foundation::URL>& baseURL);
     // Tells the page its window orientation (1 portrait, 2 upside down,
     // 3 landscape right, 4 landscape left) and, when asked, fires its

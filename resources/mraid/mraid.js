@@ -2,9 +2,13 @@
 // "mraid.js"; the component serves this script behind a one-line prologue
 // that sets window.VIRA_mraidConfig ({placementType: "inline" or
 // "interstitial", expanded: true for the page of a two-part expansion}),
-// and sets window.MRAID_ENV itself. The page talks to the component through
-// gmsg navigations and hears it through VIRA_ReceiveMessage events. Actions
-// take effect when the component confirms them ("expanding", "collapsed");
+// and sets window.MRAID_ENV itself. The component puts it in front of every
+// ad page, so an ad that uses MRAID finds it before its first script; the ad
+// counts as an MRAID ad once it asks for "mraid.js" itself or first calls
+// `mraid` (which tells the component, unless it already said the ad is one
+// by getting ready). The page talks to the component through gmsg
+// navigations and hears it through VIRA_ReceiveMessage events. Actions take
+// effect when the component confirms them ("expanding", "collapsed");
 // what it refuses comes back as "onMRAIDError". Listeners are called on a
 // later turn of the page's run loop, never inside the call that caused them.
 (() => {
@@ -37,6 +41,12 @@
   let lastExposure = null;
   let resizeProperties = null;
   let orientationProperties = {allowOrientationChange: true, forceOrientation: 'none'};
+  // Whether the component knows that the ad uses MRAID, and whether it said
+  // it is ready.
+  let enabled = false;
+  let ready = false;
+  // The ad gave up its place for good.
+  let unloaded = false;
 
   const send = (name, parameters = {}) => {
     const query = Object.entries(parameters)
@@ -121,22 +131,25 @@
     return {x, y};
   };
 
-  // Why resize properties cannot be carried out, or null when they can.
+  // Why resize properties cannot be carried out, or null when they can. An ad
+  // may go off screen when it allows it, its close area never; one that does
+  // not allow it must fit in the maximum size, and is moved into it.
   const resizeRefusal = ({width, height, offsetX, offsetY, customClosePosition,
     allowOffscreen}) => {
-    const position = {x: defaultPosition.x + offsetX, y: defaultPosition.y + offsetY};
+    const maximum = screenSize;
+    if (!allowOffscreen && (width > maximum.width || height > maximum.height)) {
+      return 'The resized ad would not fit on the screen.';
+    }
+    const within = (start, size, limit) => (allowOffscreen ? start :
+      Math.min(Math.max(start, 0), limit - size));
+    const position = {x: within(defaultPosition.x + offsetX, width, maximum.width),
+      y: within(defaultPosition.y + offsetY, height, maximum.height)};
     const close = closeArea(width, height, customClosePosition);
     const closeX = position.x + close.x;
     const closeY = position.y + close.y;
-    const closeOnScreen = closeX >= 0 && closeY >= 0 &&
-        closeX + CLOSE_SIZE <= screenSize.width && closeY + CLOSE_SIZE <= screenSize.height;
-    if (!closeOnScreen) {
+    if (closeX < 0 || closeY < 0 || closeX + CLOSE_SIZE > maximum.width ||
+        closeY + CLOSE_SIZE > maximum.height) {
       return 'The close area of the resized ad would be off the screen.';
-    }
-    const adOnScreen = position.x >= 0 && position.y >= 0 &&
-        position.x + width <= screenSize.width && position.y + height <= screenSize.height;
-    if (!allowOffscreen && !adOnScreen) {
-      return 'The resized ad would not fit on the screen.';
     }
     return null;
   };
@@ -158,9 +171,11 @@
 
   const events = {
     onReadyEventReceived() {
-      if (state !== 'loading') {
+      enabled = true;
+      if (ready) {
         return;
       }
+      ready = true;
       if (config.expanded) {
         moveTo('expanded', fullScreen());
       } else {
@@ -210,14 +225,22 @@
       features = {...features, ...info};
     },
     // The component shows the ad over the whole screen; an interstitial is
-    // shown in its default state.
+    // shown in its default state. An ad that is not ready yet (one that
+    // turned to MRAID late) keeps loading until it is.
     expanding() {
+      if (!ready) {
+        setCurrentPosition(fullScreen());
+        return;
+      }
       moveTo(placementType === 'interstitial' ? 'default' : 'expanded', fullScreen());
     },
-    // The full-screen ad went away; a closed interstitial is hidden.
+    // The full-screen ad went away; a closed interstitial is hidden, and a
+    // banner that unloaded while expanded gives up its place once back in it.
     collapsed() {
       if (placementType === 'interstitial') {
         setState('hidden');
+      } else if (unloaded) {
+        send('close');
       } else if (state === 'expanded' || state === 'resized') {
         moveTo('default', defaultPosition);
       }
@@ -404,11 +427,13 @@
       return true;
     },
 
-    // The ad gives up: the component closes it as it closes on close().
+    // The ad gives up: the component closes it as it closes on close(), and
+    // a banner gives up its place.
     unload() {
       if (state === 'hidden') {
         return fail('The ad is already gone.', 'unload');
       }
+      unloaded = true;
       send('close');
       setState('hidden');
       return true;
@@ -453,5 +478,14 @@
     },
   };
 
+  for (const [name, method] of Object.entries(mraid)) {
+    mraid[name] = (...args) => {
+      if (!enabled) {
+        enabled = true;
+        send('mraid', {a: 'enable'});
+      }
+      return method(...args);
+    };
+  }
   window.mraid = mraid;
 })();

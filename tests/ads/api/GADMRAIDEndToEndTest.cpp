@@ -21,7 +21,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/ads/api/MRAIDCheckingCreative.h"
@@ -157,6 +159,116 @@ TEST_F(GADMRAIDEndToEnd, TheCheckingCreativePassesAsAnInterstitial) {
                   "an interstitial fills the screen", "a closed interstitial is hidden"});
     // Its close() gave the screen back.
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return window->topViewController() == root; }, 5));
+}
+
+// Creatives whose markup is one script of their own, as MRAID compliance
+// creatives are served: one adds a tag for "mraid.js" from its script, the
+// other never does and first calls `mraid` once the page has loaded. Both
+// check the environment before anything else, then the version, readiness
+// and visibility.
+constexpr const char* kCreativeChecks = R"(
+var say = function (line) { console.log(line); };
+var check = function (what, ok, why) {
+  say((ok ? 'CHECK ' : 'FAIL ') + what + (ok ? '' : ': ' + why));
+};
+var env = window.MRAID_ENV;
+check('MRAID_ENV first', typeof env === 'object' && env !== null && env.version === '3.0',
+      JSON.stringify(env));
+check('mraid first', typeof window.mraid === 'object', typeof window.mraid);
+var run = function () {
+  check('version 3.0', mraid.getVersion() === '3.0', mraid.getVersion());
+  var viewed = function () {
+    check('ready and viewable', mraid.getState() === 'default' && mraid.isViewable(),
+          mraid.getState() + ' ' + mraid.isViewable());
+    say('DONE');
+  };
+  var started = function () {
+    if (mraid.isViewable()) {
+      viewed();
+    } else {
+      mraid.addEventListener('viewableChange', function (viewable) { if (viewable) viewed(); });
+    }
+  };
+  if (mraid.getState() === 'loading') {
+    mraid.addEventListener('ready', started);
+  } else {
+    started();
+  }
+};
+)";
+
+class GADMRAIDOneScriptCreative : public GADMRAIDEndToEnd {
+  protected:
+    // Serves the creative whose script ends with `start` and shows it in a
+    // banner until it is done.
+    void runCreative(const std::string& start) {
+        server.servePage("/creative/checks.js", std::string(kCreativeChecks) + start);
+        AdServer::Response ad = server.ad(AdServer::AdKind::html);
+        ad.body = "<script src=\"" + server.url("/creative/checks.js") + "\"></script>";
+        server.setAdResponse(ad);
+        auto banner = showBanner(kGADAdSizeBanner, root->view());
+        ASSERT_TRUE(printed("DONE")) << log.text();
+        expectChecks({"MRAID_ENV first", "mraid first", "version 3.0", "ready and viewable"});
+        EXPECT_TRUE(banner->slot()->isMRAIDEnabled());
+        banner->removeFromSuperview();
+    }
+};
+
+TEST_F(GADMRAIDOneScriptCreative, AddingTheScriptTagItself) {
+    runCreative(
+        "var tag = document.createElement('script'); tag.src = 'mraid.js';"
+        "tag.addEventListener('load', run); document.head.appendChild(tag);");
+}
+
+TEST_F(GADMRAIDOneScriptCreative, NeverAskingForTheScriptAndCallingMRAIDOnceLoaded) {
+    runCreative("window.addEventListener('load', function () { setTimeout(run, 300); });");
+}
+
+TEST_F(GADMRAIDEndToEnd, AnAdThatNeverUsesMRAIDFindsItAndStaysAnOrdinaryAd) {
+    auto banner = showBanner(kGADAdSizeBanner, root->view());
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return banner->slot()->state() == GADSlotStateReady; }, 30));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(banner->slot()->webView()->stringByEvaluatingJavaScriptFromString(
+                  "typeof MRAID_ENV + ' ' + typeof mraid"),
+              "object object");
+    EXPECT_FALSE(banner->slot()->isMRAIDEnabled());
+    banner->removeFromSuperview();
+}
+
+TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
+    const auto shows = [&](const std::string& title) {
+        return ui::Outline::describe(*window).find("Ad \"" + title + "\"") != std::string::npos;
+    };
+    for (const std::string call : {"unload", "close"}) {
+        SCOPED_TRACE(call);
+        AdServer::Response ad = server.ad(AdServer::AdKind::html);
+        ad.body =
+            "<!DOCTYPE html><html><head><title>Leaving</title></head>"
+            "<body style=\"margin:0;height:50px\">Leaving<script>"
+            "mraid.addEventListener('ready', function () {"
+            "  document.body.addEventListener('click', function () { mraid." +
+            call + "(); });  window.ready = true; });</script></body></html>";
+        server.setAdResponse(ad);
+        auto banner = showBanner(kGADAdSizeBanner, root->view());
+        const auto& page = banner->slot()->webView();
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                return shows("Leaving") && page->stringByEvaluatingJavaScriptFromString(
+                                               "String(window.ready)") == "true";
+            },
+            30));
+        ui::TouchSimulator::tap(window, {160, 125});
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return !shows("Leaving"); }, 10))
+            << ui::Outline::describe(*window);
+        EXPECT_EQ(page->stringByEvaluatingJavaScriptFromString("mraid.getState()"), "hidden");
+
+        server.setAdResponse(server.ad(AdServer::AdKind::html, "Next"));
+        banner->loadRequest(GADRequest::request());
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return shows("Next"); }, 30))
+            << ui::Outline::describe(*window);
+        banner->removeFromSuperview();
+    }
 }
 
 TEST_F(GADMRAIDEndToEnd, TheSecondPageOfATwoPartExpansionHasMRAID) {

@@ -317,6 +317,33 @@ TEST_F(GADSlotMRAIDTest, AResizeReachesTheComponentWhichRefusesItAndOneBeyondIsR
     }
 }
 
+TEST_F(GADSlotMRAIDTest, ResizePropertiesMayTakeTheAdButNeverItsCloseAreaOffScreen) {
+    renderMRAIDAd();
+    listen();
+    struct Case {
+        const char* properties;
+        bool accepted;
+    };
+    // On a 320x568 screen.
+    const std::vector<Case> cases = {
+        {"width: 520, height: 100, allowOffscreen: false", false},
+        {"width: 520, height: 100, allowOffscreen: true, customClosePosition: 'top-left'", true},
+        {"width: 520, height: 100, allowOffscreen: true", false},
+        {"width: 320, height: 568, allowOffscreen: false", true},
+        // Moved back onto the screen when it may not leave it.
+        {"width: 300, height: 100, offsetY: 600, allowOffscreen: false", true},
+        {"width: 300, height: 100, offsetY: 600, allowOffscreen: true", false},
+        {"width: 300, height: 100, offsetX: -200, customClosePosition: 'top-left'", false},
+    };
+    for (const auto& c : cases) {
+        act("errors.length = 0;");
+        EXPECT_EQ(act("String(mraid.setResizeProperties({" + std::string(c.properties) + "}))"),
+                  c.accepted ? "true" : "false")
+            << c.properties;
+        EXPECT_EQ(errors(), c.accepted ? "" : "setResizeProperties") << c.properties;
+    }
+}
+
 TEST_F(GADSlotMRAIDTest, APictureIsStoredOnceTheUserSaysSo) {
     const auto png = graphics::PNGCodec::encode(*graphics::Bitmap::make(4, 3, {0, 0, 255, 255}));
     server.serve("/picture.png", 200, std::string(png->begin(), png->end()), "image/png");
@@ -382,22 +409,3 @@ TEST_F(GADSlotMRAIDTest, ACalendarEventIsEditedWithAccessAndRefusedWithout) {
 }
 
 }  // namespace
-
-TEST(GADSlotMRAIDMarkup, MarkupThatNamesMRAIDGetsTheScriptFirst) {
-    const std::string tag = "<script src=\"mraid.js\"></script>";
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<!DOCTYPE html><html><body><script>mraid.getState()</script></body></html>",
-         "<!DOCTYPE html>" + tag + "<html><body><script>mraid.getState()</script></body></html>"},
-        {"  <!doctype html>\n<p>window.mraid</p>",
-         "  <!doctype html>" + tag + "\n<p>window.mraid</p>"},
-        {"<div>if (mraid) {}</div>", tag + "<div>if (mraid) {}</div>"},
-        // Already loading it, or not naming it: as served.
-        {"<script src=\"mraid.js\"></script><script>mraid.open('x')</script>",
-         "<script src=\"mraid.js\"></script><script>mraid.open('x')</script>"},
-        {"<p>mraidish and my_mraid</p>", "<p>mraidish and my_mraid</p>"},
-        {"<p>plain</p>", "<p>plain</p>"},
-    };
-    for (const auto& [served, loaded] : cases) {
-        EXPECT_EQ(GADSlot::markupWithMRAIDScript(served), loaded) << served;
-    }
-}

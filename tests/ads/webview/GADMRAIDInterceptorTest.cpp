@@ -65,16 +65,15 @@ class GADMRAIDInterceptorTest : public testing::Test {
     }
     void TearDown() override { RunLoop::main().runUntilIdle(); }
 
-    // Loads an ad page that asks for "mraid.js" and answers what the page
-    // learned of it.
+    // Loads an ad page that asks for "mraid.js" and answers whether the page
+    // found `mraid`.
     std::string loadMRAIDPage() {
         view->loadHTMLString(
             "<html><head><script src=\"mraid.js\"></script></head><body>ad</body></html>",
             foundation::URL::fromString(server.url("/creative/ad")));
         RunLoop::main().runUntilIdle();
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return !view->isLoading(); }, 10));
-        return view->stringByEvaluatingJavaScriptFromString(
-            "window.mraid ? mraid.getPlacementType() + ' ' + mraid.getState() : 'none'");
+        return view->stringByEvaluatingJavaScriptFromString("typeof mraid");
     }
 
     testing_support::LocalServer server;
@@ -228,9 +227,49 @@ TEST_F(GADMRAIDInterceptorTest, AdPagesGetTheScriptOfTheirSlot) {
     EXPECT_TRUE(slot->markedOnMainThread);
 }
 
+TEST_F(GADMRAIDInterceptorTest, EveryAdPageFindsMRAIDBeforeItsFirstScript) {
+    auto slot = std::make_shared<FakeSlot>();
+    delegate->slot = slot;
+    GADMRAIDInterceptor::enableCanInitWithRequest();
+    const std::string firstScript =
+        "<script>window.found = [typeof MRAID_ENV, typeof mraid,"
+        " window.MRAID_ENV && MRAID_ENV.version].join();</script>";
+    struct Case {
+        const char* rule;
+        std::string markup;
+        int marks;
+    };
+    // The ad becomes an MRAID ad only by asking for the script or calling
+    // `mraid`, not by the script in front of it.
+    const std::vector<Case> cases = {
+        {"an ad that never uses it", firstScript + "<p>plain</p>", 0},
+        {"after a doctype", "  <!DOCTYPE html>\n" + firstScript, 0},
+        {"an ad that asks for the script",
+         firstScript + "<script src=\"mraid.js\"></script><p>ad</p>", 1},
+        {"an ad that calls it", firstScript + "<script>mraid.getState();</script>", 1},
+    };
+    for (const auto& c : cases) {
+        slot->marks = 0;
+        view->loadHTMLString(c.markup, foundation::URL::fromString(server.url("/creative/ad")));
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !view->isLoading(); }, 10)) << c.rule;
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("found"), "object,object,3.0")
+            << c.rule;
+        EXPECT_EQ(slot->marks, c.marks) << c.rule;
+    }
+    // The bridge tells the component once.
+    slot->marks = 0;
+    view->stringByEvaluatingJavaScriptFromString("mraid.getVersion(); mraid.isViewable();");
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(slot->marks, 0);
+    EXPECT_EQ(GADMRAIDInterceptor::markupWithMRAIDBridge("<!doctype html"),
+              "<script src=\"mraid.js?vira_bridge\"></script><!doctype html");
+}
+
 TEST_F(GADMRAIDInterceptorTest, NoScriptWhileNoSlotExpectsAnAd) {
     delegate->slot = std::make_shared<FakeSlot>();
-    EXPECT_EQ(loadMRAIDPage(), "none");
+    EXPECT_EQ(loadMRAIDPage(), "undefined");
 }
 
 }  // namespace
