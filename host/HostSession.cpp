@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -59,6 +60,9 @@ constexpr double kAdWait = 10;
 // clock moves this far before a tap on a point, as ads ignore touches that
 // come with their load.
 constexpr double kFingerDelay = 0.3;
+// The longest the host waits for input without letting the application's
+// clock catch up.
+constexpr double kIdleTurn = 0.05;
 
 HostSession::Reply failure(std::string text) {
     return {false, std::move(text)};
@@ -134,6 +138,26 @@ void HostSession::catchUp() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (real > clock_->elapsed())
         clock_->advance(real - clock_->elapsed());
+    // The clock may be ahead of real time after a command moved it: what
+    // arrived since is due all the same.
+    foundation::RunLoop::main().runUntilIdle();
+}
+
+void HostSession::runUntil(const std::function<bool()>& ready) {
+    auto& loop = foundation::RunLoop::main();
+    while (!ready()) {
+        catchUp();
+        // Until the application's next timer falls due in real time, or a
+        // short turn: the loop wakes at once for work other threads post.
+        double wait = kIdleTurn;
+        if (const double next = loop.nextFireDate(); next > 0) {
+            const double real =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            const double due = clock_->elapsed() + (next - foundation::Clock::monotonic()) - real;
+            wait = std::clamp(due, 0.0, kIdleTurn);
+        }
+        loop.runUntil(ready, wait);
+    }
 }
 
 void HostSession::settle(double horizon) {

@@ -6,6 +6,7 @@
 // PNG), quit. Each command answers a reply the host prints.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,12 @@ class HostSession {
     void settle(double horizon = kSettleHorizon);
     void settleOwnWork(double horizon);
     bool adsLoading() const;
+    // Lets the application go on as it does while the user reads the screen
+    // and types, until `ready` holds (it is asked between the application's
+    // pieces of work): the clock follows real time, firing what falls due,
+    // and what other threads hand the application (network answers) runs as
+    // it arrives.
+    void runUntil(const std::function<bool()>& ready);
     // Whether settle() waits for the ads on screen (it does unless told).
     void setWaitsForAds(bool waits) { waitsForAds_ = waits; }
 
@@ -117,7 +124,7 @@ class HostSession {
     std::shared_ptr<Barcode> newestBarcode();
     std::size_t barcodeCount();
     // Moves the application's clock up to the real time passed since launch,
-    // firing what fell due meanwhile.
+    // firing what fell due meanwhile, and runs what other threads posted.
     void catchUp();
     // Brings the history list to the top of the navigation stack.
     void showHistory();
