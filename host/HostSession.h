@@ -52,16 +52,19 @@ class HostSession {
     // One command line: "photo FILE", "frames FILE...", "tap TEXT", "tap X Y",
     // "row S R", "delete S R", "type TEXT", "back", "screen", "png FILE",
     // "export FILE" (from any screen: it goes to the history first),
-    // "quit", "help". A store failure during the command (a save that did
-    // not happen) makes the reply a failure that says so.
+    // "quit", "help". While an alert, an action sheet or a share sheet is
+    // up, the commands meant for the screen under it are refused, as that
+    // screen refuses a finger. A store failure during the command (a save
+    // that did not happen) makes the reply a failure that says so.
     Reply execute(const std::string& line);
 
     // Picks the photo at `path` in the library; `picture` when the caller
     // has decoded it already.
     Reply photo(const std::string& path, graphics::Image::Ptr picture = nullptr);
     Reply frames(const std::vector<std::string>& paths);
-    // Taps what shows `text`: an alert's or a screen's button, a bar item, a
-    // row, or a link of a page on screen (an ad's).
+    // Taps what shows `text`: an alert's or a sheet's button, a share
+    // sheet's activity, a screen's button, a bar item, a row, or a link of a
+    // page on screen (an ad's).
     Reply tap(const std::string& text);
     // Taps the screen at `point` (in the window), whatever is there.
     Reply tapPoint(graphics::Point point);
@@ -116,6 +119,9 @@ class HostSession {
     // One command, without the store check of execute().
     Reply run(const std::string& line);
     std::shared_ptr<ui::Window> window() const;
+    // The refusal of a command meant for the screen while an alert, an
+    // action sheet or a share sheet covers it; nullopt when none does.
+    std::optional<Reply> refusedUnderModal() const;
     ui::ViewController::Ptr front() const;
     // The first table of the front screen, or nullptr.
     std::shared_ptr<ui::TableView> tableOnScreen() const;
