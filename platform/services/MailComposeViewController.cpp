@@ -47,7 +47,9 @@ void appendText(xmlNode* node, std::string& out) {
         } else if (child->type == XML_ELEMENT_NODE) {
             const std::string name = reinterpret_cast<const char*>(child->name);
             if (name == "br") {
-                breakLine();
+                while (!out.empty() && out.back() == ' ') {
+                    out.pop_back();
+                }
                 out += '\n';
                 continue;
             }
@@ -90,11 +92,8 @@ class ComposerView : public ui::View {
         body_->setFont(ui::Font::systemFontOfSize(15));
     }
 
-    // Puts the bar and the body in (once the view is owned).
-    void attachSubviews() {
-        addSubview(bar_);
-        addSubview(body_);
-    }
+    // Puts the bar in (once the view is owned).
+    void attachSubviews() { addSubview(bar_); }
 
     // Rows of "Name: value" lines, then the body's text.
     void show(const std::vector<std::string>& rows, const std::string& body) {
@@ -117,6 +116,9 @@ class ComposerView : public ui::View {
             addSubview(line);
             lines_.push_back(line);
         }
+        // The body comes last, below the rows.
+        body_->removeFromSuperview();
+        addSubview(body_);
         body_->setText(body);
         setNeedsLayout();
     }
