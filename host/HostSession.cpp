@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -22,6 +23,8 @@
 #include "platform/media/FrameSource.h"
 #include "platform/services/MailComposeViewController.h"
 #include "platform/store/Context.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertCenter.h"
 #include "platform/ui/AlertController.h"
@@ -29,6 +32,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Outline.h"
@@ -59,6 +63,9 @@ constexpr double kAdWait = 10;
 // clock moves this far before a tap on a point, as ads ignore touches that
 // come with their load.
 constexpr double kFingerDelay = 0.3;
+// The longest the host waits for input without letting the application's
+// clock catch up.
+constexpr double kIdleTurn = 0.05;
 
 HostSession::Reply failure(std::string text) {
     return {false, std::move(text)};
@@ -102,8 +109,9 @@ std::string HostSession::usage() {
     return "commands:\n"
            "  photo FILE        scan a photo from the library\n"
            "  frames FILE...    show pictures to the camera\n"
-           "  tap TEXT          tap the button, bar item, row, alert button or page link showing "
-           "TEXT\n"
+           "  tap TEXT          tap the button, bar item, row, alert or sheet button, share "
+           "activity\n"
+           "                    or page link showing TEXT\n"
            "  tap X Y           tap the screen at that point\n"
            "  swipe X1 Y1 X2 Y2 drag what scrolls under X1 Y1 to X2 Y2 (a page, a table)\n"
            "  row S R           tap row R of section S of the table on screen\n"
@@ -135,6 +143,26 @@ void HostSession::catchUp() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (real > clock_->elapsed())
         clock_->advance(real - clock_->elapsed());
+    // The clock may be ahead of real time after a command moved it: what
+    // arrived since is due all the same.
+    foundation::RunLoop::main().runUntilIdle();
+}
+
+void HostSession::runUntil(const std::function<bool()>& ready) {
+    auto& loop = foundation::RunLoop::main();
+    while (!ready()) {
+        catchUp();
+        // Until the application's next timer falls due in real time, or a
+        // short turn: the loop wakes at once for work other threads post.
+        double wait = kIdleTurn;
+        if (const double next = loop.nextFireDate(); next > 0) {
+            const double real =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            const double due = clock_->elapsed() + (next - foundation::Clock::monotonic()) - real;
+            wait = std::clamp(due, 0.0, kIdleTurn);
+        }
+        loop.runUntil(ready, wait);
+    }
 }
 
 void HostSession::settle(double horizon) {
@@ -289,6 +317,8 @@ HostSession::Reply HostSession::photo(const std::string& path, graphics::Image::
         if (auto bad = checkPicture(path, &picture))
             return *bad;
     }
+    if (auto covered = refusedUnderModal())
+        return *covered;
     const std::size_t before = barcodeCount();
     delegate_->scanFromPhoto();
     // The photo library covers the screen, whose ads need not be waited for.
@@ -317,6 +347,8 @@ HostSession::Reply HostSession::frames(const std::vector<std::string>& paths) {
         if (auto bad = checkPicture(path))
             return *bad;
     }
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto device = media::CaptureDevice::defaultDevice();
     if (!device)
         return failure("there is no camera");
@@ -341,24 +373,26 @@ HostSession::Reply HostSession::frames(const std::vector<std::string>& paths) {
 }
 
 HostSession::Reply HostSession::tap(const std::string& text) {
-    // Alerts and sheets are on top of everything.
-    for (auto it = ui::AlertCenter::shared().visibleAlerts().rbegin();
-         it != ui::AlertCenter::shared().visibleAlerts().rend(); ++it) {
-        auto alert = *it;
-        if (alert->tapButtonTitled(text)) {
-            settle();
-            return {true, "tapped \"" + text + "\""};
-        }
+    // Alerts and sheets are on top of everything, and only they take a
+    // finger while they are up.
+    if (auto alert = ui::AlertCenter::shared().topAlert(); alert && alert->tapButtonTitled(text)) {
+        settle();
+        return {true, "tapped \"" + text + "\""};
     }
     auto controller = front();
+    bool tapped = false;
+    if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(controller))
+        tapped = alert->tapActionTitled(text);
+    else if (auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(controller))
+        tapped = sheet->tapTitled(text);
+    if (tapped) {
+        settle();
+        return {true, "tapped \"" + text + "\""};
+    }
+    if (auto covered = refusedUnderModal())
+        return *covered;
     if (!controller)
         return failure("nothing on screen");
-    if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(controller)) {
-        if (alert->tapActionTitled(text)) {
-            settle();
-            return {true, "tapped \"" + text + "\""};
-        }
-    }
     std::vector<ui::View::Ptr> views;
     // The bar over the keyboard of the field being edited comes first.
     auto responder = ui::Responder::firstResponder();
@@ -413,6 +447,21 @@ HostSession::Reply HostSession::tap(const std::string& text) {
             }
         }
     }
+    // The items of a bar a screen has of its own (a composer's Cancel and Send).
+    for (const auto& view : views) {
+        auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view);
+        if (!bar || !bar->topItem())
+            continue;
+        for (const auto& list :
+             {bar->topItem()->leftBarButtonItems(), bar->topItem()->rightBarButtonItems()}) {
+            for (const auto& barItem : list) {
+                if (tapItem(barItem)) {
+                    settle();
+                    return {true, "tapped \"" + text + "\""};
+                }
+            }
+        }
+    }
     // A link of a page on screen (an ad's, say), tapped at its centre as a
     // finger would.
     for (const auto& view : views) {
@@ -453,6 +502,8 @@ HostSession::Reply HostSession::tap(const std::string& text) {
 }
 
 HostSession::Reply HostSession::tapPoint(graphics::Point point) {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto window = this->window();
     if (!window || !window->bounds().contains(point))
         return failure(foundation::format("no point %g %g on the screen", point.x, point.y));
@@ -464,6 +515,8 @@ HostSession::Reply HostSession::tapPoint(graphics::Point point) {
 }
 
 HostSession::Reply HostSession::swipe(graphics::Point from, graphics::Point to) {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto window = this->window();
     if (!window || !window->bounds().contains(from))
         return failure(foundation::format("no point %g %g on the screen", from.x, from.y));
@@ -483,6 +536,38 @@ HostSession::Reply HostSession::swipe(graphics::Point from, graphics::Point to) 
     const auto after = scrolled->contentOffset();
     return {true, foundation::format("swiped from %g %g to %g %g: scrolled by %g %g", from.x,
                                      from.y, to.x, to.y, after.x - before.x, after.y - before.y)};
+}
+
+std::optional<HostSession::Reply> HostSession::refusedUnderModal() const {
+    auto list = [](const std::vector<std::string>& titles) {
+        std::string text;
+        for (const auto& title : titles)
+            text += " [" + title + "]";
+        return text;
+    };
+    if (auto alert = ui::AlertCenter::shared().topAlert()) {
+        const bool sheet = std::dynamic_pointer_cast<ui::ActionSheet>(alert) != nullptr;
+        return failure(std::string(sheet ? "an action sheet" : "an alert") +
+                       " is on screen; tap one of its buttons:" + list(alert->buttonTitles()));
+    }
+    auto controller = front();
+    if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(controller)) {
+        std::vector<std::string> titles;
+        for (const auto& action : alert->actions())
+            titles.push_back(action->title());
+        const bool sheet = alert->preferredStyle() == ui::AlertControllerStyle::actionSheet;
+        return failure(std::string(sheet ? "an action sheet" : "an alert") +
+                       " is on screen; tap one of its buttons:" + list(titles));
+    }
+    if (auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(controller)) {
+        std::vector<std::string> titles;
+        for (const auto& activity : sheet->offeredActivities())
+            titles.push_back(activity.title);
+        titles.push_back("Cancel");
+        return failure("a share sheet is on screen; tap one of its activities or Cancel:" +
+                       list(titles));
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<ui::TableView> HostSession::tableOnScreen() const {
@@ -509,6 +594,8 @@ std::optional<HostSession::Reply> HostSession::checkRow(const ui::TableView* tab
 }
 
 HostSession::Reply HostSession::row(int section, int r) {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto table = tableOnScreen();
     if (auto bad = checkRow(table.get(), section, r))
         return *bad;
@@ -518,6 +605,8 @@ HostSession::Reply HostSession::row(int section, int r) {
 }
 
 HostSession::Reply HostSession::deleteRow(int section, int r) {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto table = tableOnScreen();
     if (auto bad = checkRow(table.get(), section, r))
         return *bad;
@@ -533,6 +622,8 @@ HostSession::Reply HostSession::deleteRow(int section, int r) {
 }
 
 HostSession::Reply HostSession::type(const std::string& text) {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto responder = ui::Responder::firstResponder();
     auto field = std::dynamic_pointer_cast<ui::TextField>(responder);
     auto textView = std::dynamic_pointer_cast<ui::TextView>(responder);
@@ -570,6 +661,8 @@ HostSession::Reply HostSession::type(const std::string& text) {
 }
 
 HostSession::Reply HostSession::back() {
+    if (auto covered = refusedUnderModal())
+        return *covered;
     auto controller = front();
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
         if (nav->viewControllers().size() > 1) {

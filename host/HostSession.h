@@ -6,6 +6,7 @@
 // PNG), quit. Each command answers a reply the host prints.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,16 +52,19 @@ class HostSession {
     // One command line: "photo FILE", "frames FILE...", "tap TEXT", "tap X Y",
     // "row S R", "delete S R", "type TEXT", "back", "screen", "png FILE",
     // "export FILE" (from any screen: it goes to the history first),
-    // "quit", "help". A store failure during the command (a save that did
-    // not happen) makes the reply a failure that says so.
+    // "quit", "help". While an alert, an action sheet or a share sheet is
+    // up, the commands meant for the screen under it are refused, as that
+    // screen refuses a finger. A store failure during the command (a save
+    // that did not happen) makes the reply a failure that says so.
     Reply execute(const std::string& line);
 
     // Picks the photo at `path` in the library; `picture` when the caller
     // has decoded it already.
     Reply photo(const std::string& path, graphics::Image::Ptr picture = nullptr);
     Reply frames(const std::vector<std::string>& paths);
-    // Taps what shows `text`: an alert's or a screen's button, a bar item, a
-    // row, or a link of a page on screen (an ad's).
+    // Taps what shows `text`: an alert's or a sheet's button, a share
+    // sheet's activity, a screen's button, a bar item, a row, or a link of a
+    // page on screen (an ad's).
     Reply tap(const std::string& text);
     // Taps the screen at `point` (in the window), whatever is there.
     Reply tapPoint(graphics::Point point);
@@ -99,6 +103,12 @@ class HostSession {
     void settle(double horizon = kSettleHorizon);
     void settleOwnWork(double horizon);
     bool adsLoading() const;
+    // Lets the application go on as it does while the user reads the screen
+    // and types, until `ready` holds (it is asked between the application's
+    // pieces of work): the clock follows real time, firing what falls due,
+    // and what other threads hand the application (network answers) runs as
+    // it arrives.
+    void runUntil(const std::function<bool()>& ready);
     // Whether settle() waits for the ads on screen (it does unless told).
     void setWaitsForAds(bool waits) { waitsForAds_ = waits; }
 
@@ -112,6 +122,9 @@ class HostSession {
     // One command, without the store check of execute().
     Reply run(const std::string& line);
     std::shared_ptr<ui::Window> window() const;
+    // The refusal of a command meant for the screen while an alert, an
+    // action sheet or a share sheet covers it; nullopt when none does.
+    std::optional<Reply> refusedUnderModal() const;
     ui::ViewController::Ptr front() const;
     // The first table of the front screen, or nullptr.
     std::shared_ptr<ui::TableView> tableOnScreen() const;
@@ -120,7 +133,7 @@ class HostSession {
     std::shared_ptr<Barcode> newestBarcode();
     std::size_t barcodeCount();
     // Moves the application's clock up to the real time passed since launch,
-    // firing what fell due meanwhile.
+    // firing what fell due meanwhile, and runs what other threads posted.
     void catchUp();
     // Brings the history list to the top of the navigation stack.
     void showHistory();

@@ -14,24 +14,42 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "ads/foundation/GADURLAdditions.h"
 #include "app/AppDelegate.h"
 #include "app/DeveloperPage.h"
 #include "host/HostSession.h"
+#include "host/InputLines.h"
 #include "host/SamplePhoto.h"
+#include "host/TerminalText.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
 
 namespace {
 
+// Everything the program prints passes here: texts of codes, pages and
+// typed lines are shown, never obeyed by the terminal.
+void print(std::FILE* out, std::string_view text) {
+    const std::string shown = TerminalText::escape(text);
+    std::fwrite(shown.data(), 1, shown.size(), out);
+    std::fflush(out);
+}
+
+// The application's log lines (a page's console, its addresses) go the same way.
+void printLogLines() {
+    foundation::Log::setSink([](std::string_view component, std::string_view message) {
+        print(stderr, "[" + std::string(component) + "] " + std::string(message) + "\n");
+    });
+}
+
 void printUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: barcodes                    run the application; commands on stdin\n"
-                 "       barcodes scan PHOTO         scan a photo and show the resulting screen\n"
-                 "       barcodes sample FILE [TEXT] write a photo of a QR code (PNG)\n\n%s",
-                 HostSession::usage().c_str());
+    print(out,
+          "usage: barcodes                    run the application; commands on stdin\n"
+          "       barcodes scan PHOTO         scan a photo and show the resulting screen\n"
+          "       barcodes sample FILE [TEXT] write a photo of a QR code (PNG)\n\n" +
+              HostSession::usage());
 }
 
 // Whether BARCODES_AD_SERVER names the ad server the banners use.
@@ -54,7 +72,7 @@ void useAddressesFromEnvironment() {
 }
 
 int fail(const std::string& text) {
-    std::fprintf(stderr, "barcodes: %s\n", text.c_str());
+    print(stderr, "barcodes: " + text + "\n");
     return 1;
 }
 
@@ -85,43 +103,44 @@ int scan(const std::string& path) {
     auto bye = session.withStoreFailures(session.quit());
     if (!bye.ok)
         return fail(bye.text);
-    std::fputs(shown.c_str(), stdout);
+    print(stdout, shown);
     return 0;
 }
 
 int interactive() {
     HostSession session;
-    if (!session.isLaunched()) {
-        std::fprintf(stderr, "barcodes: the application did not launch\n");
-        return 1;
-    }
+    if (!session.isLaunched())
+        return fail("the application did not launch");
     const bool prompt = isatty(STDIN_FILENO);
     bool failed = false;
     auto report = [&](const HostSession::Reply& reply) {
         if (reply.ok)
             return;
         failed = true;
-        std::cerr << "error: " << reply.text << "\n" << std::flush;
+        print(stderr, "error: " + reply.text + "\n");
     };
     session.settle();
     report(session.withStoreFailures({}));
-    std::cout << session.screen() << std::flush;
-    std::string line;
+    print(stdout, session.screen());
+    InputLines input(STDIN_FILENO);
     while (!session.hasQuit()) {
         if (prompt)
-            std::cout << "> " << std::flush;
-        if (!std::getline(std::cin, line)) {
+            print(stdout, "> ");
+        // The application goes on while the user reads the screen and types.
+        session.runUntil([&] { return input.ready(); });
+        const auto line = input.take();
+        if (!line) {
             report(session.withStoreFailures(session.quit()));
             break;
         }
-        auto reply = session.execute(line);
+        auto reply = session.execute(*line);
         if (!reply.ok) {
             report(reply);
         } else if (!reply.text.empty()) {
-            std::cout << reply.text << (reply.text.back() == '\n' ? "" : "\n");
+            print(stdout, reply.text + (reply.text.back() == '\n' ? "" : "\n"));
         }
         if (!session.hasQuit() && reply.ok)
-            std::cout << "\n" << session.screen() << std::flush;
+            print(stdout, "\n" + session.screen());
     }
     return failed ? 1 : 0;
 }
@@ -129,6 +148,7 @@ int interactive() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    printLogLines();
     useAddressesFromEnvironment();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command.empty() || (command == "scan" && argc == 3)) {
@@ -142,10 +162,8 @@ int main(int argc, char** argv) {
         std::_Exit(status);
     }
     if (command == "sample" && (argc == 3 || argc == 4)) {
-        if (!SamplePhoto::write(argv[2], argc == 4 ? argv[3] : SamplePhoto::kDefaultText)) {
-            std::fprintf(stderr, "barcodes: cannot write a sample photo to %s\n", argv[2]);
-            return 1;
-        }
+        if (!SamplePhoto::write(argv[2], argc == 4 ? argv[3] : SamplePhoto::kDefaultText))
+            return fail(std::string("cannot write a sample photo to ") + argv[2]);
         return 0;
     }
     if (command == "help" || command == "--help" || command == "-h") {

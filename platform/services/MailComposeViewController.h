@@ -4,7 +4,10 @@
 // attachments, recorded as the caller sets them (the composer keeps its own
 // copies). Whether mail can be sent is a setting of the host and tests; the
 // user's finish (sent, saved, cancelled, failed) is simulated and goes to the
-// delegate, which dismisses the composer.
+// delegate, which dismisses the composer. On screen it shows a bar with
+// Cancel, the subject and Send (which finish as cancelled and sent), the
+// recipients, the subject, the attachments' names and the body as a reader
+// sees it (an HTML body as its text).
 
 #include <memory>
 #include <optional>
@@ -52,28 +55,28 @@ class MailComposeViewController : public ui::ViewController {
     }
 
     const std::vector<std::string>& toRecipients() const { return to_; }
-    void setToRecipients(std::vector<std::string> recipients) { to_ = std::move(recipients); }
+    void setToRecipients(std::vector<std::string> recipients);
     const std::vector<std::string>& ccRecipients() const { return cc_; }
-    void setCcRecipients(std::vector<std::string> recipients) { cc_ = std::move(recipients); }
+    void setCcRecipients(std::vector<std::string> recipients);
     const std::vector<std::string>& bccRecipients() const { return bcc_; }
-    void setBccRecipients(std::vector<std::string> recipients) { bcc_ = std::move(recipients); }
+    void setBccRecipients(std::vector<std::string> recipients);
     const std::string& subject() const { return subject_; }
-    void setSubject(std::string subject) { subject_ = std::move(subject); }
+    void setSubject(std::string subject);
     const std::string& messageBody() const { return body_; }
     bool isHTML() const { return html_; }
-    void setMessageBody(std::string body, bool isHTML) {
-        body_ = std::move(body);
-        html_ = isHTML;
-    }
+    void setMessageBody(std::string body, bool isHTML);
     const std::vector<MailAttachment>& attachments() const { return attachments_; }
-    void addAttachmentData(foundation::Data data, std::string mimeType, std::string fileName) {
-        attachments_.push_back({std::move(data), std::move(mimeType), std::move(fileName)});
-    }
+    void addAttachmentData(foundation::Data data, std::string mimeType, std::string fileName);
 
     // The user finishes; the delegate hears it (nothing when it is gone).
     void finish(MailComposeResult result, std::optional<foundation::Error> error = std::nullopt);
 
+    void loadView() override;
+
   private:
+    // Shows the message's current fields on the loaded view.
+    void refresh();
+
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     std::vector<std::string> to_;
     std::vector<std::string> cc_;

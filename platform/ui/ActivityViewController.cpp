@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityViewController.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/AlertPainter.h"
 #include "platform/ui/Pasteboard.h"
@@ -27,6 +28,30 @@ const std::vector<std::string>& systemTypes() {
     return types;
 }
 
+// The platform's own activities as the sheet shows them: title, and whether
+// it shares (or acts).
+std::pair<std::string, bool> systemTitle(const std::string& type) {
+    static const std::map<std::string, std::pair<std::string, bool>> kTitles{
+        {ActivityTypeMessage, {"Message", true}},
+        {ActivityTypeMail, {"Mail", true}},
+        {ActivityTypePostToFacebook, {"Facebook", true}},
+        {ActivityTypePostToTwitter, {"Twitter", true}},
+        {ActivityTypePostToWeibo, {"Weibo", true}},
+        {ActivityTypePostToTencentWeibo, {"Tencent Weibo", true}},
+        {ActivityTypePostToFlickr, {"Flickr", true}},
+        {ActivityTypeAirDrop, {"AirDrop", true}},
+        {ActivityTypeCopyToPasteboard, {"Copy", false}},
+        {ActivityTypePrint, {"Print", false}},
+        {ActivityTypeAssignToContact, {"Assign to Contact", false}},
+        {ActivityTypeSaveToCameraRoll, {"Save Image", false}},
+        {ActivityTypeAddToReadingList, {"Add to Reading List", false}},
+    };
+    auto it = kTitles.find(type);
+    return it == kTitles.end() ? std::pair{type, false} : it->second;
+}
+
+constexpr const char* kCancelTitle = "Cancel";
+
 // The sheet's view: it draws the sheet it belongs to over the screen.
 class SheetView : public View {
   public:
@@ -35,7 +60,8 @@ class SheetView : public View {
 
     void drawContent(graphics::BitmapContext& context) const override {
         if (auto sheet = sheet_.lock()) {
-            AlertPainter::drawShareSheet(context, bounds(), AlertPainter::tilesOf(*sheet));
+            AlertPainter::drawShareSheet(context, bounds(), AlertPainter::tilesOf(*sheet),
+                                         kCancelTitle);
         }
     }
 
@@ -72,6 +98,37 @@ std::vector<std::string> ActivityViewController::availableActivityTypes() const 
         }
     }
     return types;
+}
+
+std::vector<ActivityViewController::OfferedActivity> ActivityViewController::offeredActivities()
+    const {
+    std::vector<OfferedActivity> offered;
+    for (const auto& type : availableActivityTypes()) {
+        auto own = std::find_if(activities_.begin(), activities_.end(), [&](const auto& activity) {
+            return activity->activityType() == type;
+        });
+        if (own != activities_.end()) {
+            offered.push_back({type, (*own)->activityTitle(), (*own)->activityImage(),
+                               (*own)->activityCategory() == ActivityCategory::share});
+        } else {
+            auto [title, share] = systemTitle(type);
+            offered.push_back({type, title, nullptr, share});
+        }
+    }
+    return offered;
+}
+
+bool ActivityViewController::tapTitled(const std::string& title) {
+    if (title == kCancelTitle) {
+        cancel();
+        return true;
+    }
+    for (const auto& activity : offeredActivities()) {
+        if (activity.title == title) {
+            return chooseActivity(activity.type);
+        }
+    }
+    return false;
 }
 
 bool ActivityViewController::chooseActivity(const std::string& type) {
@@ -147,7 +204,10 @@ std::string ActivityViewController::outlineText() const {
             line += " (image)";
         }
     }
-    return line;
+    for (const auto& activity : offeredActivities()) {
+        line += " [" + activity.title + "]";
+    }
+    return line + " [" + kCancelTitle + "]";
 }
 
 }  // namespace ui

@@ -4,7 +4,8 @@
 // activities, excluded system types and a completion told which activity ran.
 // Choosing an activity or cancelling is simulated; the sheet dismisses itself
 // when it is presented. Copying to the pasteboard really copies. On screen
-// it dims what is under it and shows its activities along the bottom.
+// it dims what is under it and shows its activities along the bottom, each
+// under its title, above a Cancel button.
 
 #include <functional>
 #include <memory>
@@ -41,10 +42,26 @@ class ActivityViewController : public ViewController {
     // The types on offer: the system ones not excluded, then the
     // application's activities that can handle the items.
     std::vector<std::string> availableActivityTypes() const;
+    // An activity on offer as the sheet shows it: the title under its tile,
+    // its image (none for the platform's own, whose tile shows the title's
+    // initial) and whether it shares (upper row) or acts (lower row).
+    struct OfferedActivity {
+        std::string type;
+        std::string title;
+        graphics::Image::Ptr image;
+        bool share = false;
+    };
+    std::vector<OfferedActivity> offeredActivities() const;
+
     // The user picks an activity; false when it is not on offer.
     bool chooseActivity(const std::string& type);
     void cancel();
+    // The user taps what shows `title`: an activity's tile or Cancel; false
+    // when the sheet shows no such thing.
+    bool tapTitled(const std::string& title);
 
+    // "[ActivityView] "text" <url> (image) [Message] [Copy] [Cancel]": the
+    // items, then what the user can tap.
     std::string outlineText() const;
 
     // A clear view over the whole screen that draws the sheet.

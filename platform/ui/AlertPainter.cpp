@@ -1,7 +1,6 @@
 #include "platform/ui/AlertPainter.h"
 
 #include <algorithm>
-#include <map>
 #include <numbers>
 
 #include "platform/ui/ActionSheet.h"
@@ -143,28 +142,6 @@ std::string firstCharacter(const std::string& text) {
     return text.substr(0, length);
 }
 
-// The platform's own activities as the share sheet shows them.
-AlertPainter::Tile systemTile(const std::string& type) {
-    static const std::map<std::string, std::pair<const char*, bool>> kTiles{
-        {ActivityTypeMessage, {"Message", true}},
-        {ActivityTypeMail, {"Mail", true}},
-        {ActivityTypePostToFacebook, {"Facebook", true}},
-        {ActivityTypePostToTwitter, {"Twitter", true}},
-        {ActivityTypePostToWeibo, {"Weibo", true}},
-        {ActivityTypePostToTencentWeibo, {"Tencent Weibo", true}},
-        {ActivityTypePostToFlickr, {"Flickr", true}},
-        {ActivityTypeAirDrop, {"AirDrop", true}},
-        {ActivityTypeCopyToPasteboard, {"Copy", false}},
-        {ActivityTypePrint, {"Print", false}},
-        {ActivityTypeAssignToContact, {"Assign to Contact", false}},
-        {ActivityTypeSaveToCameraRoll, {"Save Image", false}},
-        {ActivityTypeAddToReadingList, {"Add to Reading List", false}},
-    };
-    auto it = kTiles.find(type);
-    return it == kTiles.end() ? AlertPainter::Tile{type, nullptr, false}
-                              : AlertPainter::Tile{it->second.first, nullptr, it->second.second};
-}
-
 // One row of share-sheet tiles from `y` in a panel starting at `x`: a
 // rounded square with the activity's image (or its title's initial) and
 // the title under it. Tiles past the panel's width are cut off.
@@ -266,26 +243,17 @@ AlertPainter::Content AlertPainter::contentOf(const AlertController& controller)
 
 std::vector<AlertPainter::Tile> AlertPainter::tilesOf(const ActivityViewController& sheet) {
     std::vector<Tile> tiles;
-    for (const auto& type : sheet.availableActivityTypes()) {
-        const auto& activities = sheet.applicationActivities();
-        auto own = std::find_if(activities.begin(), activities.end(), [&](const auto& activity) {
-            return activity->activityType() == type;
-        });
-        if (own != activities.end()) {
-            tiles.push_back({(*own)->activityTitle(), (*own)->activityImage(),
-                             (*own)->activityCategory() == ActivityCategory::share});
-        } else {
-            tiles.push_back(systemTile(type));
-        }
+    for (const auto& activity : sheet.offeredActivities()) {
+        tiles.push_back({activity.title, activity.image, activity.share});
     }
     return tiles;
 }
 
 void AlertPainter::drawShareSheet(graphics::BitmapContext& context, const graphics::Rect& screen,
-                                  const std::vector<Tile>& tiles) {
+                                  const std::vector<Tile>& tiles, const std::string& cancel) {
     context.setFillColor(graphics::Color::white(0, 0.4));
     context.fillRect(screen);
-    const double bottom = drawCancelButtons(context, screen, {{"Cancel", ButtonRole::cancel}});
+    const double bottom = drawCancelButtons(context, screen, {{cancel, ButtonRole::cancel}});
     std::vector<Tile> share;
     std::vector<Tile> actions;
     for (const auto& tile : tiles) {

@@ -46,9 +46,10 @@ class AlertPainter {
     // Dims `screen` and draws the alert or sheet on it.
     static void draw(graphics::BitmapContext& context, const graphics::Rect& screen,
                      const Content& content);
-    // Dims `screen` and draws a share sheet of `tiles` along its bottom.
+    // Dims `screen` and draws a share sheet of `tiles` along its bottom,
+    // above its cancel button.
     static void drawShareSheet(graphics::BitmapContext& context, const graphics::Rect& screen,
-                               const std::vector<Tile>& tiles);
+                               const std::vector<Tile>& tiles, const std::string& cancel);
 };
 
 }  // namespace ui

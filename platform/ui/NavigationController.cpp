@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -54,6 +55,17 @@ void NavigationController::loadView() {
         v->insertSubview(top->view(), 0);
     }
     layoutBars();
+    // The bar sits below the status band: it moves when the band shows or
+    // hides (as when a screen that hides it goes away after this one loaded).
+    std::weak_ptr<NavigationController> weak =
+        std::static_pointer_cast<NavigationController>(shared_from_this());
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        v, ApplicationDidChangeStatusBarFrameNotification, nullptr,
+        [weak](const foundation::Notification&) {
+            if (auto nav = weak.lock()) {
+                nav->layoutBars();
+            }
+        });
 }
 
 ViewController::Ptr NavigationController::visibleViewController() const {

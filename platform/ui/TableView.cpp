@@ -49,8 +49,13 @@ void TableView::setTableFooterView(View::Ptr view) {
 
 void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
-    for (const auto& [path, cell] : visible_) {
+    // The delegate is asked for each row's style: it may change the rows.
+    const auto cells = visible_;
+    for (const auto& [path, cell] : cells) {
         cell->setShowingDeleteConfirmation(false);
+        cell->setEditingStyle(editing
+                                  ? editingStyleFor(path).value_or(TableViewCellEditingStyle::none)
+                                  : TableViewCellEditingStyle::none);
         cell->setEditing(editing, animated);
     }
 }
@@ -212,6 +217,9 @@ void TableView::enqueue(const TableViewCell::Ptr& cell) {
 
 void TableView::configure(TableViewCell& cell, IndexPath indexPath) {
     cell.setFrame(rectForRowAtIndexPath(indexPath));
+    cell.setEditingStyle(editing_
+                             ? editingStyleFor(indexPath).value_or(TableViewCellEditingStyle::none)
+                             : TableViewCellEditingStyle::none);
     cell.setEditing(editing_);
     cell.setSelected(std::find(selected_.begin(), selected_.end(), indexPath) != selected_.end());
 }

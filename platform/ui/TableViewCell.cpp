@@ -1,5 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 namespace ui {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -50,7 +52,11 @@ void TableViewCell::layoutSubviews() {
     double accessoryWidth = accessoryView_ ? accessoryView_->frame().size.width
                             : accessoryType_ != TableViewCellAccessoryType::none ? 20
                                                                                  : 0;
-    contentView_->setFrame(graphics::Rect(0, 0, b.size.width - accessoryWidth, b.size.height));
+    const double control =
+        editing_ && editingStyle_ != TableViewCellEditingStyle::none ? kEditingControlWidth : 0;
+    const double end = showingDeleteConfirmation_ ? kDeleteConfirmationWidth : accessoryWidth;
+    contentView_->setFrame(
+        graphics::Rect(control, 0, std::max(0.0, b.size.width - end - control), b.size.height));
     if (accessoryView_) {
         if (accessoryView_->superview().get() != this) {
             addSubview(accessoryView_);

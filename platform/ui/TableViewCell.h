@@ -61,12 +61,32 @@ class TableViewCell : public View {
     virtual void setHighlighted(bool highlighted, bool animated = false) {
         highlighted_ = highlighted;
     }
+    // In editing mode the row shows its editing control (a red minus to
+    // delete, a green plus to insert) left of its content, which moves right.
     bool isEditing() const { return editing_; }
-    virtual void setEditing(bool editing, bool animated = false) { editing_ = editing; }
+    virtual void setEditing(bool editing, bool animated = false) {
+        editing_ = editing;
+        setNeedsLayout();
+    }
+    // The control the row shows in editing mode; the table sets it from its
+    // data source and delegate.
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(TableViewCellEditingStyle style) {
+        editingStyle_ = style;
+        setNeedsLayout();
+    }
     bool showsReorderControl() const { return showsReorderControl_; }
     void setShowsReorderControl(bool shows) { showsReorderControl_ = shows; }
+    // The red Delete button at the row's right end, its content narrowed to
+    // make room.
     bool isShowingDeleteConfirmation() const { return showingDeleteConfirmation_; }
-    void setShowingDeleteConfirmation(bool showing) { showingDeleteConfirmation_ = showing; }
+    void setShowingDeleteConfirmation(bool showing) {
+        showingDeleteConfirmation_ = showing;
+        setNeedsLayout();
+    }
+    // The room the editing control takes, and the Delete button's width.
+    static constexpr double kEditingControlWidth = 38;
+    static constexpr double kDeleteConfirmationWidth = 82;
 
     // Called before the table hands the cell out again from its reuse queue.
     virtual void prepareForReuse();
@@ -92,6 +112,7 @@ class TableViewCell : public View {
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::none;
     bool showsReorderControl_ = false;
     bool showingDeleteConfirmation_ = false;
 };

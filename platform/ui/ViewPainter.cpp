@@ -178,7 +178,7 @@ void drawButton(graphics::BitmapContext& context, const Button& button, double a
 }
 
 void drawAccessory(graphics::BitmapContext& context, const TableViewCell& cell) {
-    if (cell.accessoryView()) {
+    if (cell.accessoryView() || cell.isShowingDeleteConfirmation()) {
         return;
     }
     auto b = cell.bounds();
@@ -209,6 +209,37 @@ void drawAccessory(graphics::BitmapContext& context, const TableViewCell& cell) 
             break;
         default:
             break;
+    }
+}
+
+// A row's editing control left of its content (a white minus on red to
+// delete, a white plus on green to insert), and the Delete button a swipe or
+// the control brings up at its right end.
+void drawEditingControls(graphics::BitmapContext& context, const TableViewCell& cell) {
+    const auto b = cell.bounds();
+    const auto red = graphics::Color::rgb(1, 59.0 / 255, 48.0 / 255);
+    if (cell.isEditing() && cell.editingStyle() != TableViewCellEditingStyle::none) {
+        const bool insert = cell.editingStyle() == TableViewCellEditingStyle::insert;
+        const graphics::Rect circle{b.origin.x + 9, b.midY() - 11, 22, 22};
+        context.setFillColor(insert ? graphics::Color::rgb(76.0 / 255, 217.0 / 255, 100.0 / 255)
+                                    : red);
+        context.fillEllipseInRect(circle);
+        context.setFillColor(graphics::Color::whiteColor());
+        context.fillRect({circle.origin.x + 5, circle.midY() - 1, 12, 2});
+        if (insert) {
+            context.fillRect({circle.midX() - 1, circle.origin.y + 5, 2, 12});
+        }
+    }
+    if (cell.isShowingDeleteConfirmation()) {
+        const graphics::Rect button{b.maxX() - TableViewCell::kDeleteConfirmationWidth, b.origin.y,
+                                    TableViewCell::kDeleteConfirmationWidth, b.size.height};
+        context.setFillColor(red);
+        context.fillRect(button);
+        TextStyle style;
+        style.font = Font::systemFontOfSize(17);
+        style.color = graphics::Color::whiteColor();
+        style.alignment = TextAlignment::center;
+        TextPainter::draw(context, "Delete", button, style);
     }
 }
 
@@ -349,6 +380,7 @@ void ViewPainter::drawContent(graphics::BitmapContext& context, const View& view
         BarPainter::drawToolbar(context, *toolbar, drawView);
     } else if (auto cell = dynamic_cast<const TableViewCell*>(&view)) {
         drawAccessory(context, *cell);
+        drawEditingControls(context, *cell);
     } else if (auto control = dynamic_cast<const Switch*>(&view)) {
         drawSwitch(context, *control);
     } else if (auto indicator = dynamic_cast<const ActivityIndicatorView*>(&view)) {

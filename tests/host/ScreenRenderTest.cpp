@@ -2,8 +2,9 @@
 // wrong render would break: the scanner's buttons and its menu sheet over the
 // dimmed screen, the QR creation screen's button and centred title, its
 // alert, the QR code reading back from the picture, the share sheet over the
-// dimmed code, history thumbnails kept in their rows, and Japanese and
-// Chinese text drawn as glyphs, not boxes.
+// dimmed code, history thumbnails kept in their rows, Japanese and Chinese
+// text drawn as glyphs, not boxes, and pushed screens' bars below the status
+// band.
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,22 @@ TEST_F(ScreenRenderTest, HistoryThumbnailsStayInTheirRowsAndEastAsianTextIsDrawn
                     Rgba8{255, 255, 255, 255}, 24)
                   .count,
               0);
+}
+
+TEST_F(ScreenRenderTest, PushedScreensDrawTheirBarBelowTheStatusBand) {
+    for (const char* item : {"QR Code Creator", "Help & About"}) {
+        SCOPED_TRACE(item);
+        run({"tap Menu", std::string("tap ") + item});
+        auto bitmap = shot();
+        ASSERT_TRUE(bitmap);
+        auto bar = onScreen(*nav()->navigationBar());
+        EXPECT_EQ(bar.minY(), ui::Screen::kStatusBarHeight * scale_);
+        // The band above the bar keeps the screen's white; the bar's own grey
+        // starts below it.
+        const Rect band(0, 0, bitmap->width(), ui::Screen::kStatusBarHeight * scale_ - 1);
+        EXPECT_EQ(countNear(*bitmap, band, Rgba8{247, 247, 247, 255}, 2), 0);
+        EXPECT_GT(countNear(*bitmap, bar, Rgba8{247, 247, 247, 255}, 2),
+                  static_cast<int>(bar.size.width * bar.size.height / 2));
+        run({"back"});
+    }
 }

@@ -25,6 +25,9 @@
 #include "platform/services/Storefront.h"
 #include "platform/services/TelephonyNetworkInfo.h"
 #include "platform/services/UnknownPersonViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/Screen.h"
 
 using namespace services;
@@ -100,6 +103,39 @@ TEST_F(ServicesTest, MailComposerRecordsTheMessageAndReportsTheFinish) {
 
     MailComposeViewController::setCanSendMail(false);
     EXPECT_EQ(MailComposeViewController::make(), nullptr);
+}
+
+TEST_F(ServicesTest, MailComposerShowsTheMessageAsItsReaderSeesIt) {
+    auto mail = MailComposeViewController::make();
+    ASSERT_NE(mail, nullptr);
+    mail->setMailComposeDelegate(recorder);
+    mail->setToRecipients({"a@example.com", "b@example.com"});
+    mail->setCcRecipients({"c@example.com"});
+    mail->setSubject("Barcodes");
+    mail->addAttachmentData(foundation::dataFromString("a;b\n"), "application/octet-stream",
+                            "barcodes.csv");
+    mail->setMessageBody(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><body><p>These are "
+        "the codes I scanned with <a href=\"x\">the reader</a> &amp; more.</p>"
+        "<hr></hr><p>QR-Code: hello<br></br><span>scanned on: today</span></p>"
+        "<ul><li><a href=\"y\">Search</a></li></ul><hr></hr></body></html>",
+        true);
+    const std::string outline = ui::Outline::describeView(*mail->view());
+    for (const std::string line :
+         {"NavigationBar [Cancel] \"Barcodes\" [Send]",
+          "Label \"To: a@example.com, b@example.com\"", "Label \"Cc: c@example.com\"",
+          "Label \"Subject: Barcodes\"", "Label \"Attachment: barcodes.csv\"",
+          "TextView \"These are the codes I scanned with the reader & more.\nQR-Code: "
+          "hello\nscanned on: today\nSearch\""}) {
+        EXPECT_NE(outline.find(line), std::string::npos) << line << "\n" << outline;
+    }
+    // A later change shows at once; the bar's items finish the message.
+    mail->setSubject("Other");
+    EXPECT_NE(ui::Outline::describeView(*mail->view()).find("Label \"Subject: Other\""),
+              std::string::npos);
+    mail->navigationItem().rightBarButtonItem()->tap();
+    mail->navigationItem().leftBarButtonItem()->tap();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"mail 2", "mail 0"}));
 }
 
 TEST_F(ServicesTest, UnknownPersonAddsTheContactOnlyWhenAllowed) {

@@ -183,15 +183,19 @@ TEST_F(TableViewTest, SwipeToDeleteCommitsAndTheTableFollows) {
 }
 
 // A delegate that lets go of the table's only data source while the table
-// asks it for a row's editing style.
+// asks it for a row's editing style, once armed (the table also asks while it
+// shows rows in editing mode).
 class ReleasingDelegate : public ui::TableViewDelegate {
   public:
     std::shared_ptr<ListController> source;
     ui::TableViewCellEditingStyle style = ui::TableViewCellEditingStyle::remove;
+    bool armed = false;
 
     std::optional<ui::TableViewCellEditingStyle> editingStyleForRowAtIndexPath(TableView&,
                                                                                IndexPath) override {
-        source.reset();
+        if (armed) {
+            source.reset();
+        }
         return style;
     }
 };
@@ -210,8 +214,10 @@ TEST_F(TableViewTest, AnEditingTapCommitsToTheDataSourceItStartedWith) {
         other->reloadData();
         if (style == ui::TableViewCellEditingStyle::insert) {
             other->setEditing(true, false);
+            delegate->armed = true;
             EXPECT_TRUE(other->tapEditingControl({0, 1}));
         } else {
+            delegate->armed = true;
             EXPECT_TRUE(other->tapDeleteConfirmation({0, 1}));
             EXPECT_EQ(other->numberOfRowsInSection(0), 2) << "the row is deleted";
         }

@@ -1,0 +1,153 @@
+// The `barcodes` program driven as a person drives it, through its standard
+// input and output: the application goes on while the user looks at the
+// screen, and what codes, pages and typed lines bring reaches the terminal
+// as visible text, never as the terminal's own commands.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "host/SamplePhoto.h"
+#include "tests/host/HostProcess.h"
+#include "tests/host/HostTest.h"
+#include "tests/support/LocalServer.h"
+
+namespace {
+
+// Nothing reaches the network: no about page, no ad server.
+const HostProcess::Environment kOffline{{"BARCODES_ABOUT_PAGE", "http://127.0.0.1:1/about"},
+                                        {"BARCODES_AD_SERVER", "http://127.0.0.1:1/"}};
+
+class HostProgramTest : public HostTest {
+  protected:
+    std::string sample(const std::string& text) {
+        const auto path = (folder_ / "code.png").string();
+        EXPECT_TRUE(SamplePhoto::write(path, text));
+        return path;
+    }
+};
+
+TEST_F(HostProgramTest, WhatArrivesWhileTheUserLooksShowsWithoutAnotherCommand) {
+    testing_support::LocalServer server;
+    std::mutex mutex;
+    std::condition_variable answer;
+    bool released = false;
+    std::atomic<bool> pictureAsked = false;
+    // The page is held back until the browser is on screen and the user
+    // only looks at it.
+    server.server().Get("/page", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        answer.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        response.set_content(
+            "<html><head><title>Arrived Page</title></head>"
+            "<body><img src='/picture.png'></body></html>",
+            "text/html");
+    });
+    server.server().Get("/picture.png", [&](const httplib::Request&, httplib::Response& response) {
+        pictureAsked = true;
+        response.status = 404;
+    });
+    server.start();
+    const auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        answer.notify_all();
+    };
+
+    HostProcess host({}, kOffline);
+    host.send("photo " + sample(server.url("/page")));
+    ASSERT_TRUE(host.waitFor("Screen BarcodeDetailController")) << host.output();
+    host.send("tap Open URL");
+    const bool browserShown = host.waitFor("Screen KINWebBrowserViewController");
+    release();
+    ASSERT_TRUE(browserShown) << host.output();
+
+    // No command is typed: the page's picture is asked for only when the
+    // application reads the page meanwhile.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pictureAsked && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(pictureAsked) << host.output();
+
+    // The page's title is on the screen the user asks for, without another tap.
+    bool titled = false;
+    for (int look = 0; look < 100 && !titled; ++look) {
+        host.send("screen");
+        titled = host.waitFor("NavigationBar \"Arrived Page\"", 0.2);
+    }
+    EXPECT_TRUE(titled) << host.output();
+    host.send("quit");
+    EXPECT_EQ(host.finish(), 0) << host.output();
+}
+
+// The characters of `text` that a terminal would obey: C0 and C1 controls
+// (the line break aside) and bidirectional controls, as UTF-8 bytes.
+std::vector<std::string> obeyedByTerminal(const std::string& text) {
+    static const std::vector<std::string> bidi{"\u061c", "\u200e", "\u200f", "\u202a",
+                                               "\u202b", "\u202c", "\u202d", "\u202e",
+                                               "\u2066", "\u2067", "\u2068", "\u2069"};
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7f)
+            found.push_back(text.substr(i, 1));
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9f)
+            found.push_back(text.substr(i, 2));
+    }
+    for (const auto& control : bidi) {
+        if (text.find(control) != std::string::npos)
+            found.push_back(control);
+    }
+    return found;
+}
+
+TEST_F(HostProgramTest, CodesAndTypedLinesReachTheTerminalAsVisibleText) {
+    // Colour, the window title, a clear screen through the one-character
+    // C1 introducer, a right-to-left override and an isolate.
+    const std::string hostile =
+        "red\x1b[31m title\x1b]0;owned\x07 csi\u009b2J rlo\u202e"
+        "cba iso\u2067"
+        "x\u2069";
+    const std::string shown =
+        R"(red\u001b[31m title\u001b]0;owned\u0007 csi\u009b2J rlo\u202ecba iso\u2067x\u2069)";
+    const auto path = sample(hostile);
+    struct Case {
+        const char* road;
+        std::vector<std::string> arguments;
+        std::vector<std::string> typed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a scan: the code's line and the screen's labels",
+         {"scan", path},
+         {},
+         {"QR-Code \"" + shown + "\"\n", "Label \"" + shown + "\""}},
+        {"the interactive host: the reply, the screen and an error echoing a typed line",
+         {},
+         {"photo " + path, "tap no " + hostile, "quit"},
+         {"stored QR-Code \"" + shown + "\"", "Label \"" + shown + "\"",
+          "error: nothing on screen shows \"no " + shown + "\""}},
+        {"an error naming a file",
+         {"sample", (folder_ / "no-folder" / "\x1b[2J.png").string()},
+         {},
+         {"barcodes: cannot write a sample photo to " + (folder_ / "no-folder").string() +
+          "/\\u001b[2J.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        HostProcess host(c.arguments, kOffline);
+        for (const auto& line : c.typed)
+            host.send(line);
+        host.finish();
+        for (const auto& text : c.expected)
+            EXPECT_NE(host.output().find(text), std::string::npos) << text << "\n" << host.output();
+        EXPECT_EQ(obeyedByTerminal(host.output()), std::vector<std::string>{}) << host.output();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Rows in editing mode draw their controls (a red minus to delete, a green
+// plus to insert, the red Delete button the minus brings up) with their
+// content moved aside, and a navigation bar laid out while the status band
+// was hidden moves below the band when it shows.
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRenderer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "tests/platform/graphics/Ink.h"
+#include "tests/platform/ui/UiTestFixture.h"
+
+namespace {
+
+using graphics::Rect;
+
+const graphics::Rgba8 kMinusRed{255, 59, 48, 255};
+const graphics::Rgba8 kPlusGreen{76, 217, 100, 255};
+
+// Three rows: one deleted, one inserted, one not editable.
+class EditableRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+    ui::TableViewCell::Ptr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::defaultStyle, "");
+        cell->textLabel()->setText(path.row == 0 ? "Remove" : path.row == 1 ? "Insert" : "Keep");
+        return cell;
+    }
+    bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath path) override { return path.row < 2; }
+    std::optional<ui::TableViewCellEditingStyle> editingStyleForRowAtIndexPath(
+        ui::TableView&, ui::IndexPath path) override {
+        return path.row == 0 ? ui::TableViewCellEditingStyle::remove
+                             : ui::TableViewCellEditingStyle::insert;
+    }
+};
+
+class EditingAndBarsTest : public UiTest {
+  protected:
+    std::shared_ptr<const graphics::Bitmap> shot(ui::View& view) {
+        settle();
+        view.layoutIfNeeded();
+        auto image = ui::ScreenRenderer::render(view);
+        return image ? image->bitmap() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditingAndBarsTest, RowsInEditingModeDrawTheirControlsBesideTheirContent) {
+    auto rows = std::make_shared<EditableRows>();
+    auto controller = std::make_shared<ui::ViewController>();
+    auto window = show(controller);
+    controller->view()->setBackgroundColor(graphics::Color::whiteColor());
+    auto table = std::make_shared<ui::TableView>(Rect(0, 0, 320, 200));
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    controller->view()->addSubview(table);
+    table->reloadData();
+    auto control = [](int row) { return Rect(0, 44.0 * row, 38, 44); };
+    auto label = [&](int row) { return table->cellForRowAtIndexPath({0, row})->textLabel(); };
+
+    auto plain = shot(*window);
+    ASSERT_TRUE(plain);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(countNear(*plain, control(row), kMinusRed, 30), 0) << row;
+        EXPECT_EQ(countNear(*plain, control(row), kPlusGreen, 30), 0) << row;
+    }
+    const double shown = label(0)->convertPointToView({0, 0}, nullptr).x;
+
+    table->setEditing(true);
+    auto editing = shot(*window);
+    ASSERT_TRUE(editing);
+    EXPECT_GT(countNear(*editing, control(0), kMinusRed, 30), 150);
+    EXPECT_GT(countNear(*editing, control(1), kPlusGreen, 30), 150);
+    EXPECT_EQ(countNear(*editing, control(2), kMinusRed, 30) +
+                  countNear(*editing, control(2), kPlusGreen, 30),
+              0)
+        << "a row that cannot be edited shows no control";
+    EXPECT_GE(label(0)->convertPointToView({0, 0}, nullptr).x, shown + 30)
+        << "the content moves right of the control";
+
+    // The minus brings up the Delete button at the row's right end, its
+    // title drawn on it.
+    ASSERT_TRUE(table->tapEditingControl({0, 0}));
+    auto confirming = shot(*window);
+    ASSERT_TRUE(confirming);
+    const Rect button(320 - ui::TableViewCell::kDeleteConfirmationWidth, 0,
+                      ui::TableViewCell::kDeleteConfirmationWidth, 44);
+    EXPECT_GT(countNear(*confirming, button, kMinusRed, 30), 2000);
+    EXPECT_GT(inkIn(*confirming, button, kMinusRed, 60).count, 50) << "the Delete title";
+    EXPECT_LE(label(0)->convertRectToView(label(0)->bounds(), nullptr).maxX(), button.minX());
+}
+
+TEST_F(EditingAndBarsTest, ANavigationBarMovesBelowTheStatusBandWhenItShows) {
+    auto& application = ui::Application::shared();
+    application.setStatusBarHidden(true);
+    auto nav =
+        ui::NavigationController::withRootViewController(std::make_shared<ui::ViewController>());
+    show(nav);
+    EXPECT_EQ(nav->navigationBar()->frame().origin.y, 0);
+    application.setStatusBarHidden(false);
+    EXPECT_EQ(nav->navigationBar()->frame().origin.y, ui::Screen::kStatusBarHeight);
+    EXPECT_GE(nav->topViewController()->view()->frame().origin.y,
+              nav->navigationBar()->frame().maxY());
+    application.setStatusBarHidden(true);
+    EXPECT_EQ(nav->navigationBar()->frame().origin.y, 0);
+}
