@@ -84,6 +84,42 @@ TEST_F(HostProgramTest, WhatArrivesWhileTheUserLooksShowsWithoutAnotherCommand) 
     EXPECT_EQ(host.finish(), 0) << host.output();
 }
 
+// A scanned web address opens in the in-app browser; a tapped link loads
+// the next page, and the tool bar's Back and Forward walk the history.
+TEST_F(HostProgramTest, TheBrowsersToolBarWalksTheHistoryUnderAFinger) {
+    testing_support::LocalServer server;
+    server.server().Get("/first", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<title>First page</title><p><a href='/second'>Next page</a></p>",
+                             "text/html");
+    });
+    server.server().Get("/second", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<title>Second page</title><p>The end</p>", "text/html");
+    });
+    server.start();
+    HostProcess host({}, kOffline);
+    // The screen once it shows `text`, asked for as a person would ask.
+    const auto shows = [&](const std::string& text) {
+        for (int look = 0; look < 100; ++look) {
+            host.send("screen");
+            if (host.waitFor(text, 0.2))
+                return true;
+        }
+        return false;
+    };
+    host.send("photo " + sample(server.url("/first")));
+    ASSERT_TRUE(host.waitFor("Screen BarcodeDetailController")) << host.output();
+    host.send("tap Open URL");
+    ASSERT_TRUE(shows("NavigationBar \"First page\"")) << host.output();
+    host.send("tap Next page");
+    ASSERT_TRUE(shows("NavigationBar \"Second page\"")) << host.output();
+    host.send("tap Back");
+    ASSERT_TRUE(shows("NavigationBar \"First page\"")) << host.output();
+    host.send("tap Forward");
+    EXPECT_TRUE(shows("NavigationBar \"Second page\"")) << host.output();
+    host.send("quit");
+    EXPECT_EQ(host.finish(), 0) << host.output();
+}
+
 // The characters of `text` that a terminal would obey: C0 and C1 controls
 // (the line break aside) and bidirectional controls, as UTF-8 bytes.
 std::vector<std::string> obeyedByTerminal(const std::string& text) {
