@@ -7,34 +7,31 @@ namespace web {
 namespace {
 
 // A document is {url, sheets: [text], root: node}; an element node is
-// [1, tag, [[name, value]...], style, index, [children], frameDocument|null,
+// [1, tag, [[name, value]...], style, index, [children], frameId|null,
 // canvasId|0], a text node [3, text]. Only elements, texts and frames are
-// read, 512 levels deep at most (what scripts nest deeper is not shown).
+// read, 512 levels deep at most (what scripts nest deeper is not shown). A
+// frame's document is read in the frame's own context, as it may be of
+// another origin than the page's: the reader names the frame.
 constexpr std::string_view kFunction = R"JS(
 function (document, elements) {
-  function read(d, depth) {
+  function read(d) {
     var counter = 0, sheets = [];
     function node(n, level) {
       if (n.nodeType === 3) return [3, String(n.data)];
       if (n.nodeType !== 1) return null;
       var index = counter++, tag = n.localName;
-      if (depth === 0 && elements) elements.push(n);
+      if (elements) elements.push(n);
       if (tag === 'style') sheets.push(n.textContent);
       var attributes = (n.attributes || []).map(function (a) { return [String(a.name), String(a.value)]; });
       var children = [];
       if (level < 512) n.childNodes.forEach(function (c) { var r = node(c, level + 1); if (r) children.push(r); });
-      var frame = null;
-      if ((tag === 'iframe' || tag === 'frame') && depth < 4) {
-        var inner = null;
-        try { inner = n.contentDocument; } catch (e) { inner = null; }
-        if (inner && inner.documentElement) frame = read(inner, depth + 1);
-      }
+      var frame = (tag === 'iframe' || tag === 'frame') && n._frameId ? n._frameId : null;
       return [1, tag, attributes, n.getAttribute('style') || '', index, children, frame, n._canvasId || 0];
     }
     var root = d.documentElement ? node(d.documentElement, 0) : null;
     return {url: String(d.URL || ''), sheets: sheets, root: root};
   }
-  return JSON.stringify(read(document, 0));
+  return JSON.stringify(read(document));
 }
 )JS";
 
@@ -47,9 +44,14 @@ std::string stringAt(const foundation::Value& value, std::size_t index) {
     return text ? *text : std::string();
 }
 
-std::optional<PageDocument> readDocument(const foundation::Value& value, int depth);
+// Frames in frames are shown this many levels deep.
+constexpr int kFrameLevels = 4;
 
-std::optional<PageNode> readNode(const foundation::Value& value, int depth) {
+std::optional<PageDocument> readDocument(const foundation::Value& value, int depth,
+                                         const DocumentReader::FrameSource& frames, int level);
+
+std::optional<PageNode> readNode(const foundation::Value& value, int depth,
+                                 const DocumentReader::FrameSource& frames, int level) {
     const auto* array = value.asArray();
     if (!array || array->empty() || depth > 512) {
         return std::nullopt;
@@ -74,13 +76,16 @@ std::optional<PageNode> readNode(const foundation::Value& value, int depth) {
     node.elementIndex = static_cast<int>((*array)[4].doubleValue());
     if (const auto* children = (*array)[5].asArray()) {
         for (const auto& child : *children) {
-            if (auto parsed = readNode(child, depth + 1)) {
+            if (auto parsed = readNode(child, depth + 1, frames, level)) {
                 node.children.push_back(std::move(*parsed));
             }
         }
     }
-    if (array->size() > 6 && (*array)[6].isDictionary()) {
-        if (auto frame = readDocument((*array)[6], depth + 1)) {
+    if (array->size() > 6 && (*array)[6].isNumber() && frames && level < kFrameLevels) {
+        const auto inner =
+            foundation::JSON::parse(frames(static_cast<int>((*array)[6].doubleValue())));
+        if (auto frame =
+                inner ? readDocument(*inner, depth + 1, frames, level + 1) : std::nullopt) {
             node.frame = std::make_shared<PageDocument>(std::move(*frame));
         }
     }
@@ -90,7 +95,8 @@ std::optional<PageNode> readNode(const foundation::Value& value, int depth) {
     return node;
 }
 
-std::optional<PageDocument> readDocument(const foundation::Value& value, int depth) {
+std::optional<PageDocument> readDocument(const foundation::Value& value, int depth,
+                                         const DocumentReader::FrameSource& frames, int level) {
     if (!value.isDictionary()) {
         return std::nullopt;
     }
@@ -105,7 +111,7 @@ std::optional<PageDocument> readDocument(const foundation::Value& value, int dep
             }
         }
     }
-    auto root = readNode(value["root"], depth);
+    auto root = readNode(value["root"], depth, frames, level);
     if (!root) {
         return std::nullopt;
     }
@@ -123,12 +129,13 @@ std::string_view DocumentReader::function() {
     return kFunction;
 }
 
-std::optional<PageDocument> DocumentReader::parse(std::string_view json) {
+std::optional<PageDocument> DocumentReader::parse(std::string_view json,
+                                                  const FrameSource& frames) {
     auto value = foundation::JSON::parse(json);
     if (!value) {
         return std::nullopt;
     }
-    return readDocument(*value, 0);
+    return readDocument(*value, 0, frames, 0);
 }
 
 }  // namespace web

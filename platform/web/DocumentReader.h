@@ -1,10 +1,12 @@
 #pragma once
 
 // Reads the DOM of a page as its scripts left it into page nodes for the
-// painter: a script run in the page serialises the documents (frames
-// included), and the reader parses that text. A page whose script
-// environment is broken reads as no document.
+// painter: a script run in the page serialises its document, naming the
+// frames in it, whose documents are read the same way in their own contexts,
+// and the reader parses those texts. A page whose script environment is
+// broken reads as no document.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +23,11 @@ class DocumentReader {
     // `elements`, an array or undefined, receives the document's elements
     // in the order of their indices.
     static std::string_view function();
-    // The document in the script's answer; nullopt for anything else.
-    static std::optional<PageDocument> parse(std::string_view json);
+    // The script's answer in the frame of that id ("" for none).
+    using FrameSource = std::function<std::string(int frameId)>;
+    // The document in the script's answer, with the documents of its frames
+    // from `frames` (none without); nullopt for anything else.
+    static std::optional<PageDocument> parse(std::string_view json, const FrameSource& frames = {});
 };
 
 }  // namespace web

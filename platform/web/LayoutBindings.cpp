@@ -17,12 +17,15 @@ namespace {
 // Native hooks: __nativeLayout(documentJSON, width, height) -> the
 // geometry (see PageGeometry) of the document laid out in that viewport,
 // kept for __nativeElementAt(x, y) -> the index of the element drawn
-// topmost there, or -1. A layout is made only when the DOM, a style or the
-// window changed since the last one (`cache` is dropped then).
+// topmost there, or -1; the web view's __nativeFrameSize() -> JSON of the
+// inside of this frame's element in its parent, or null. A layout is made
+// only when the DOM, a style or the window changed since the last one
+// (`cache` is dropped then).
 constexpr std::string_view kBindings = R"JS(
 (function (global, readDocument) {
 'use strict';
-var native = {layout: global.__nativeLayout, elementAt: global.__nativeElementAt, info: global.__nativeInfo};
+var native = {layout: global.__nativeLayout, elementAt: global.__nativeElementAt, info: global.__nativeInfo,
+              frameSize: global.__nativeFrameSize};
 var Element = global.Element, Node = global.Node, Text = global.Text, Document = global.Document;
 var cache = null, scroll = {x: 0, y: 0};
 function invalidate() { cache = null; }
@@ -56,7 +59,7 @@ function windowSize() {
   var info = native.info() || {};
   if (!info.frameId) return {width: info.width || 0, height: info.height || 0};
   try {
-    var size = global.parent.__layout.frameSize(info.frameId);
+    var size = JSON.parse(native.frameSize() || 'null');
     if (size) return size;
   } catch (e) {}
   return {width: 0, height: 0};
@@ -205,22 +208,29 @@ global.__layout = {
 })
 )JS";
 
+// The document a frame's script read, with the documents of its frames, each
+// read in its own context.
+std::optional<PageDocument> documentWithFrames(WebView& view, const std::string& json) {
+    return DocumentReader::parse(json, [&view](int id) { return view.frameDocumentText(id); });
+}
+
 }  // namespace
 
 void LayoutBindings::install(ScriptEngine& engine, WebView& view) {
     auto kept = std::make_shared<std::optional<LayoutBox>>();
-    engine.defineFunction("__nativeLayout", [&view,
-                                             kept](const std::vector<foundation::Value>& args) {
-        kept->reset();
-        auto document = args.empty() ? std::nullopt : DocumentReader::parse(args[0].stringValue());
-        if (!document || args.size() < 3) {
-            return foundation::Value();
-        }
-        *kept = Painter::layoutDocument(
-            view, *document,
-            {std::max(0.0, args[1].doubleValue()), std::max(0.0, args[2].doubleValue())});
-        return foundation::Value(PageGeometry::describe(*document, **kept));
-    });
+    engine.defineFunction(
+        "__nativeLayout", [&view, kept](const std::vector<foundation::Value>& args) {
+            kept->reset();
+            auto document =
+                args.empty() ? std::nullopt : documentWithFrames(view, args[0].stringValue());
+            if (!document || args.size() < 3) {
+                return foundation::Value();
+            }
+            *kept = Painter::layoutDocument(
+                view, *document,
+                {std::max(0.0, args[1].doubleValue()), std::max(0.0, args[2].doubleValue())});
+            return foundation::Value(PageGeometry::describe(*document, **kept));
+        });
     engine.defineFunction("__nativeElementAt", [kept](const std::vector<foundation::Value>& args) {
         if (!*kept || args.size() < 2) {
             return foundation::Value(-1);

@@ -107,7 +107,8 @@ const LayoutBox* Painter::boxAtPoint(const LayoutBox& root, graphics::Point poin
 
 std::optional<LayoutBox> Painter::layoutPage(WebView& view) {
     auto json = view.stringByEvaluatingJavaScriptFromString(DocumentReader::script());
-    auto document = DocumentReader::parse(json);
+    auto document =
+        DocumentReader::parse(json, [&view](int id) { return view.frameDocumentText(id); });
     if (!document) {
         return std::nullopt;
     }
