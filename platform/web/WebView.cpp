@@ -962,7 +962,7 @@ FrameInfo WebView::frameInfo(int frameId) const {
 }
 
 bool WebView::decidePolicy(int frameId, const net::URLRequest& request, NavigationType type,
-                           bool newWindow) {
+                           bool newWindow, const std::optional<foundation::URL>& page) {
     auto keep = self();
     if (auto delegate = delegate_.lock()) {
         if (!delegate->webViewShouldStartLoad(*this, request, type)) {
@@ -974,6 +974,7 @@ bool WebView::decidePolicy(int frameId, const net::URLRequest& request, Navigati
         action.request = request;
         action.navigationType = type;
         action.sourceFrame = frameInfo(frameId);
+        action.sourceFrame.request = page ? net::URLRequest(*page) : net::URLRequest();
         if (!newWindow) {
             action.targetFrame = frameInfo(frameId);
         }
@@ -999,7 +1000,7 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
     if (newWindow) {
         auto navigationDelegate = navigationDelegate_.lock();
         if (navigationDelegate) {
-            if (!decidePolicy(frameId, request, type, true)) {
+            if (!decidePolicy(frameId, request, type, true, page)) {
                 return;
             }
             if (auto ui = uiDelegate_.lock()) {
@@ -1007,6 +1008,7 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
                 action.request = request;
                 action.navigationType = type;
                 action.sourceFrame = frameInfo(frameId);
+                action.sourceFrame.request = page ? net::URLRequest(*page) : net::URLRequest();
                 if (auto opened = ui->createWebView(*this, action)) {
                     opened->loadRequest(request);
                 }
@@ -1023,7 +1025,7 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
     if (frameId != kMainFrame) {
         request.setMainDocumentURL(frames_.at(kMainFrame)->url);
     }
-    if (!decidePolicy(frameId, request, type, false)) {
+    if (!decidePolicy(frameId, request, type, false, page)) {
         return;
     }
     if (frames_.find(frameId) == frames_.end()) {

@@ -209,8 +209,10 @@ class WebView : public ui::View {
     void navigate(int frameId, net::URLRequest request, NavigationType type, bool newWindow,
                   std::optional<std::string> html = std::nullopt, int historyIndex = -1,
                   std::optional<foundation::URL> page = std::nullopt);
+    // The action's source frame carries `page`, the document that asked (no
+    // URL for the application's own loads).
     bool decidePolicy(int frameId, const net::URLRequest& request, NavigationType type,
-                      bool newWindow);
+                      bool newWindow, const std::optional<foundation::URL>& page = std::nullopt);
     net::URLRequest prepared(net::URLRequest request) const;
     FrameInfo frameInfo(int frameId) const;
 
