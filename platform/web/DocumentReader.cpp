@@ -1,5 +1,7 @@
 #include "platform/web/DocumentReader.h"
 
+#include <set>
+
 #include "platform/foundation/JSON.h"
 
 namespace web {
@@ -47,11 +49,18 @@ std::string stringAt(const foundation::Value& value, std::size_t index) {
 // Frames in frames are shown this many levels deep.
 constexpr int kFrameLevels = 4;
 
-std::optional<PageDocument> readDocument(const foundation::Value& value, int depth,
-                                         const DocumentReader::FrameSource& frames, int level);
+// Where the documents of frames come from; each frame is read once, whatever
+// frame ids a page writes into its elements.
+struct FrameReading {
+    const DocumentReader::FrameSource& source;
+    std::set<int> read;
+};
 
-std::optional<PageNode> readNode(const foundation::Value& value, int depth,
-                                 const DocumentReader::FrameSource& frames, int level) {
+std::optional<PageDocument> readDocument(const foundation::Value& value, int depth,
+                                         FrameReading& frames, int level);
+
+std::optional<PageNode> readNode(const foundation::Value& value, int depth, FrameReading& frames,
+                                 int level) {
     const auto* array = value.asArray();
     if (!array || array->empty() || depth > 512) {
         return std::nullopt;
@@ -81,9 +90,12 @@ std::optional<PageNode> readNode(const foundation::Value& value, int depth,
             }
         }
     }
-    if (array->size() > 6 && (*array)[6].isNumber() && frames && level < kFrameLevels) {
-        const auto inner =
-            foundation::JSON::parse(frames(static_cast<int>((*array)[6].doubleValue())));
+    const double named =
+        array->size() > 6 && (*array)[6].isNumber() ? (*array)[6].doubleValue() : -1;
+    const int frameId = named >= 0 && named < 1e9 ? static_cast<int>(named) : -1;
+    if (frameId >= 0 && frames.source && level < kFrameLevels &&
+        frames.read.insert(frameId).second) {
+        const auto inner = foundation::JSON::parse(frames.source(frameId));
         if (auto frame =
                 inner ? readDocument(*inner, depth + 1, frames, level + 1) : std::nullopt) {
             node.frame = std::make_shared<PageDocument>(std::move(*frame));
@@ -96,7 +108,7 @@ std::optional<PageNode> readNode(const foundation::Value& value, int depth,
 }
 
 std::optional<PageDocument> readDocument(const foundation::Value& value, int depth,
-                                         const DocumentReader::FrameSource& frames, int level) {
+                                         FrameReading& frames, int level) {
     if (!value.isDictionary()) {
         return std::nullopt;
     }
@@ -135,7 +147,8 @@ std::optional<PageDocument> DocumentReader::parse(std::string_view json,
     if (!value) {
         return std::nullopt;
     }
-    return readDocument(*value, 0, frames, 0);
+    FrameReading reading{frames, {}};
+    return readDocument(*value, 0, reading, 0);
 }
 
 }  // namespace web

@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PNGCodec.h"
+#include "platform/web/Painter.h"
 #include "platform/web/WebView.h"
 #include "tests/platform/web/WebViewRecorder.h"
 #include "tests/support/LocalServer.h"
@@ -266,6 +267,17 @@ TEST_F(SameOriginRuleTest, WindowsOfTwoOriginsTalkThroughMessagesOnly) {
     ASSERT_TRUE(foundation::RunLoop::main().runUntil(
         [&] { return eval("other.contentDocument !== null") == "true"; }, 10));
     EXPECT_EQ(eval("other.contentDocument.title"), "inner");
+}
+
+// The painter reads each frame in its own context, once, whatever frame a
+// page's element claims to hold.
+TEST_F(SameOriginRuleTest, FramesAreReadForThePainterOnceEach) {
+    // Forty frames of the inner page all claim to hold the inner page itself.
+    eval(
+        "var d = same.contentDocument; for (var i = 0; i < 40; i++) {"
+        "  var f = d.createElement('iframe'); d.body.appendChild(f); f._frameId = same._frameId; "
+        "}");
+    EXPECT_TRUE(web::Painter::snapshot(*view));
 }
 
 }  // namespace
