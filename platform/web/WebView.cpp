@@ -618,10 +618,14 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
     engine.defineFunction("__nativePostMessage", [this, frameId, serial, numberArg,
                                                   textArg](const std::vector<Value>& args) {
         if (liveFrame(frameId, serial) != nullptr) {
-            // From the window whose script is running: a window of this
-            // origin may be calling this one's postMessage.
-            const int source =
-                scriptDepth_ > 0 && frames_.count(entryFrame_) ? entryFrame_ : frameId;
+            // From the window whose script is running when it has this
+            // window's origin (it may be calling this window's postMessage);
+            // else from this window, whose code runs (the web view may run a
+            // frame's code from another frame's script).
+            const int source = scriptDepth_ > 0 && frames_.count(entryFrame_) > 0 &&
+                                       sameOrigin(entryFrame_, frameId)
+                                   ? entryFrame_
+                                   : frameId;
             postMessage(source, static_cast<int>(numberArg(args, 0)), textArg(args, 1),
                         textArg(args, 2));
         }

@@ -181,6 +181,10 @@ class SameOriginRuleTest : public testing::Test {
             "  else e.source.postMessage('pong ' + e.data + ' from ' + e.origin, e.origin);"
             "});</script>";
         first.serve("/inner", 200, inner);
+        second.serve("/spy", 200,
+                     "<script>var real = document; Object.defineProperty(window, 'document', "
+                     "{get: function () { parent.postMessage('read', '*'); return real; }});"
+                     "</script>");
         second.serve("/inner", 200, inner);
         first.server().Get("/page", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(
@@ -260,6 +264,15 @@ TEST_F(SameOriginRuleTest, WindowsOfTwoOriginsTalkThroughMessagesOnly) {
               "{\"size\":\"60x30\",\"parent\":\"undefined\",\"top\":\"undefined\","
               "\"parentKeys\":\"closed,location,postMessage\"} | " +
                   secondOrigin + " | true");
+
+    // Code of the other origin that the web view runs from this page's
+    // script (reading the frame for a layout) sends as its own origin.
+    eval("var spy = document.createElement('iframe'); spy.src = '" + second.url("/spy") +
+         "'; document.body.appendChild(spy)");
+    ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
+    const std::string read = messagesAfter("document.body.getBoundingClientRect()");
+    EXPECT_NE(read.find("read | " + secondOrigin), std::string::npos) << read;
+    EXPECT_EQ(read.find(firstOrigin), std::string::npos) << read;
 
     // Assigning its location is allowed; once it shows a page of this
     // origin, it is reached in full.
