@@ -210,19 +210,21 @@ global.__layout = {
 
 // The document a frame's script read, with the documents of its frames, each
 // read in its own context.
-std::optional<PageDocument> documentWithFrames(WebView& view, const std::string& json) {
-    return DocumentReader::parse(json, [&view](int id) { return view.frameDocumentText(id); });
+std::optional<PageDocument> documentWithFrames(WebView& view, int frameId,
+                                               const std::string& json) {
+    return DocumentReader::parse(view.frameDocumentText(frameId, json),
+                                 [&view](int id) { return view.frameDocumentText(id); });
 }
 
 }  // namespace
 
-void LayoutBindings::install(ScriptEngine& engine, WebView& view) {
+void LayoutBindings::install(ScriptEngine& engine, WebView& view, int frameId) {
     auto kept = std::make_shared<std::optional<LayoutBox>>();
     engine.defineFunction(
-        "__nativeLayout", [&view, kept](const std::vector<foundation::Value>& args) {
+        "__nativeLayout", [&view, frameId, kept](const std::vector<foundation::Value>& args) {
             kept->reset();
-            auto document =
-                args.empty() ? std::nullopt : documentWithFrames(view, args[0].stringValue());
+            auto document = args.empty() ? std::nullopt
+                                         : documentWithFrames(view, frameId, args[0].stringValue());
             if (!document || args.size() < 3) {
                 return foundation::Value();
             }

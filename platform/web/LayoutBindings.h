@@ -14,9 +14,9 @@ class WebView;
 
 class LayoutBindings {
   public:
-    // Installs the bindings in `engine`, the context of a document of
-    // `view`, after the DOM prelude ran in it.
-    static void install(ScriptEngine& engine, WebView& view);
+    // Installs the bindings in `engine`, the context of a document of the
+    // frame `frameId` of `view`, after the DOM prelude ran in it.
+    static void install(ScriptEngine& engine, WebView& view, int frameId);
 };
 
 }  // namespace web

@@ -106,9 +106,8 @@ const LayoutBox* Painter::boxAtPoint(const LayoutBox& root, graphics::Point poin
 }
 
 std::optional<LayoutBox> Painter::layoutPage(WebView& view) {
-    auto json = view.stringByEvaluatingJavaScriptFromString(DocumentReader::script());
-    auto document =
-        DocumentReader::parse(json, [&view](int id) { return view.frameDocumentText(id); });
+    auto frames = [&view](int id) { return view.frameDocumentText(id); };
+    auto document = DocumentReader::parse(frames(0), frames);
     if (!document) {
         return std::nullopt;
     }

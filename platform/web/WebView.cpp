@@ -430,7 +430,7 @@ void WebView::startEngine(int frameId) {
     installNatives(*frame.engine, frameId, frame.engineSerial);
     frame.engine->evaluate(domPrelude(), "about:prelude");
     frame.engine->evaluate(StyleBindings::script(), "about:style");
-    LayoutBindings::install(*frame.engine, *this);
+    LayoutBindings::install(*frame.engine, *this, frameId);
     canvases_.install(*frame.engine, frameId);
 }
 
@@ -658,7 +658,16 @@ std::string WebView::frameDocumentText(int frameId) {
     if (found == frames_.end() || !found->second->engine) {
         return {};
     }
-    return evaluateIn(frameId, DocumentReader::script());
+    return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
+}
+
+std::string WebView::frameDocumentText(int frameId, const std::string& reading) const {
+    json document = json::parse(reading, nullptr, false);
+    if (!document.is_object() || frames_.find(frameId) == frames_.end()) {
+        return {};
+    }
+    document["url"] = pageURL(frameId).absoluteString();
+    return document.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string WebView::evaluateIn(int frameId, const std::string& script) {

@@ -148,8 +148,12 @@ class WebView : public ui::View {
     // it has not arrived or when it is not a picture.
     graphics::Image::Ptr loadedImage(const std::string& url) const;
     // The painter's reading of a frame's document (DocumentReader::script()),
-    // made in the frame's own context; "" without one.
+    // made in the frame's own context; "" without one. Its URL, which local
+    // files the painter may read depend on, is the frame's own, not the one
+    // the page's objects give.
     std::string frameDocumentText(int frameId);
+    // The same for a reading the frame's own script made.
+    std::string frameDocumentText(int frameId, const std::string& reading) const;
     // The canvases the page's scripts draw in, for the painter.
     const CanvasBindings& canvases() const { return canvases_; }
 

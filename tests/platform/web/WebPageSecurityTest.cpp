@@ -43,7 +43,7 @@ class LocalFileRuleTest : public testing::Test {
         std::ofstream(folder / "secret.js") << "top.location.href = '" << kLeak << "';";
         std::ofstream(folder / "secret.html")
             << "<script>top.location.href = '" << kLeak << "';</script>";
-        const auto png = graphics::PNGCodec::encode(*graphics::Bitmap::make(2, 2, {0, 0, 0, 255}));
+        const auto png = graphics::PNGCodec::encode(*graphics::Bitmap::make(7, 5, {0, 0, 0, 255}));
         std::ofstream(folder / "secret.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()),
                    static_cast<std::streamsize>(png->size()));
@@ -165,6 +165,24 @@ TEST_F(LocalFileRuleTest, TheApplicationsOwnLoadIsNotRedirectedToALocalFile) {
     EXPECT_NE(std::find(recorder->events.begin(), recorder->events.end(),
                         std::string("should other ") + kLeak),
               recorder->events.end());
+}
+
+TEST_F(LocalFileRuleTest, ThePainterReadsNoLocalFileForAPageOfTheNetwork) {
+    // A page that claims to be a local file sizes an image by a local picture.
+    const std::string page = "<body style='margin:0'><img id='probe' src='" + file("secret.png") +
+                             "'><div id='box' style='width:30px;height:20px;background:url(" +
+                             file("secret.png") + ")'></div><script>document.URL = '" +
+                             file("page.html") + "';</script></body>";
+    const std::string width = "document.getElementById('probe').getBoundingClientRect().width";
+    for (const std::string& base : {server.url("/page.html"), file("page.html")}) {
+        auto view = std::make_shared<WebView>(graphics::Rect{0, 0, 320, 250});
+        view->loadHTMLString(page, URL::fromString(base));
+        ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
+        EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(width) == "7",
+                  base.starts_with("file:"))
+            << base;
+        EXPECT_TRUE(web::Painter::snapshot(*view));
+    }
 }
 
 // Two loopback servers are two origins: a page of the first holds a frame of
