@@ -166,14 +166,15 @@ void PageTimers::fire(bool intervalWake) {
 }
 
 void PageTimers::throttle(std::int64_t now) {
-    resumeAt_ = now + std::max(sliceSpent_, Clock::nanosecondsFromSeconds(kSliceSeconds));
+    resumeAt_ =
+        now + kPauseFactor * std::max(sliceSpent_, Clock::nanosecondsFromSeconds(kSliceSeconds));
     const auto hog = std::max_element(
         sliceShares_.begin(), sliceShares_.end(),
         [](const auto& a, const auto& b) { return a.second.spent < b.second.spent; });
     if (hog != sliceShares_.end() && logged_.insert(hog->first).second) {
         foundation::Log::write(
-            "web", "Throttled the timers of " + hog->second.pageName + ": its callbacks held the " +
-                       "main thread for " +
+            "web", "Throttled the timers of " + hog->second.pageName +
+                       ": timer callbacks held the " + "main thread for " +
                        foundation::format("%.0f ms", static_cast<double>(sliceSpent_) / 1e6) +
                        " without a pause");
     }

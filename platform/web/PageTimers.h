@@ -36,8 +36,10 @@ class PageTimers {
     using Callback = std::function<void()>;
 
     // Real time the pages' callbacks may take without a pause before they
-    // wait; they then wait at least as long as they took.
+    // wait; they then wait kPauseFactor times as long as they took, so
+    // pages that keep the main thread busy get a third of it.
     static constexpr double kSliceSeconds = 0.02;
+    static constexpr int kPauseFactor = 2;
     // A timer set at a deeper nesting than this waits at least kClampSeconds.
     static constexpr int kNestingLevel = 5;
     static constexpr double kClampSeconds = 0.004;
@@ -92,7 +94,7 @@ class PageTimers {
     // Runs the first due callback, unless the pages wait; `intervalWake`
     // says which wake called.
     void fire(bool intervalWake);
-    // Ends the slice: pages wait as long as they held the thread.
+    // Ends the slice: the pages wait.
     void throttle(std::int64_t now);
     // Points the wakes at the first timers (not before the pages may run).
     void arm();
