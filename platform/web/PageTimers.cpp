@@ -112,11 +112,13 @@ void PageTimers::clearPage(const void* page) {
     arm();
 }
 
-void PageTimers::fire(bool intervalWake) {
-    Wake& wake = intervalWake ? intervalWake_ : oneShotWake_;
-    if (wake.timer) {
-        wake.timer->invalidate();
-        wake.timer.reset();
+void PageTimers::fire() {
+    // Both wakes are set again behind what the run loop has due by now.
+    for (Wake* wake : {&oneShotWake_, &intervalWake_}) {
+        if (wake->timer) {
+            wake->timer->invalidate();
+        }
+        *wake = {};
     }
     if (firing_) {
         // The run loop was run from inside a page callback; the callback's
@@ -138,10 +140,7 @@ void PageTimers::fire(bool intervalWake) {
     auto found = entries_.find(key);
     const std::shared_ptr<Callback> callback = found->second.callback;
     const int nesting = found->second.nesting;
-    Share& share = sliceShares_[{key.page, key.frame}];
-    if (share.pageName.empty()) {
-        share.pageName = found->second.pageName;
-    }
+    std::string pageName = found->second.pageName;
     if (found->second.repeats) {
         intervals_.erase(intervals_.begin());
         enqueue(key, found->second, found->second.deadline, now);
@@ -155,10 +154,9 @@ void PageTimers::fire(bool intervalWake) {
     firing_ = false;
     const std::int64_t spent = realNanoseconds() - start;
     sliceSpent_ += spent;
-    // The callback may have cleared its page's timers, which ends its share.
-    if (auto again = sliceShares_.find({key.page, key.frame}); again != sliceShares_.end()) {
-        again->second.spent += spent;
-    }
+    Share& share = sliceShares_[{key.page, key.frame}];
+    share.spent += spent;
+    share.pageName = std::move(pageName);
     if (sliceSpent_ >= Clock::nanosecondsFromSeconds(kSliceSeconds)) {
         throttle(Clock::monotonicNanoseconds());
     }
@@ -174,7 +172,7 @@ void PageTimers::throttle(std::int64_t now) {
     if (hog != sliceShares_.end() && logged_.insert(hog->first).second) {
         foundation::Log::write(
             "web", "Throttled the timers of " + hog->second.pageName +
-                       ": timer callbacks held the " + "main thread for " +
+                       ": timer callbacks held the main thread for " +
                        foundation::format("%.0f ms", static_cast<double>(sliceSpent_) / 1e6) +
                        " without a pause");
     }
@@ -210,7 +208,8 @@ void PageTimers::armWake(Wake& wake, const Queue& queue, bool repeating, std::in
     }
     // Not before what is already due on the run loop: that runs first.
     const std::int64_t target = std::max({queue.begin()->first.first, resumeAt_, now});
-    if (wake.timer && wake.timer->isValid() && wake.deadline == target) {
+    if (wake.timer && wake.timer->isValid() &&
+        (wake.deadline == target || (wake.deadline <= now && target == now))) {
         return;
     }
     if (wake.timer) {
@@ -221,11 +220,10 @@ void PageTimers::armWake(Wake& wake, const Queue& queue, bool repeating, std::in
     if (repeating && target > now) {
         // Repeating, so an interval does not keep a loop busy as one-shot
         // work does; each fire sets it again.
-        wake.timer =
-            foundation::Timer::make(delay, true, [this](foundation::Timer&) { fire(true); });
+        wake.timer = foundation::Timer::make(delay, true, [this](foundation::Timer&) { fire(); });
         loop.addTimer(wake.timer);
     } else {
-        wake.timer = loop.performAfter(delay, [this, repeating] { fire(repeating); });
+        wake.timer = loop.performAfter(delay, [this] { fire(); });
     }
     wake.deadline = target;
 }

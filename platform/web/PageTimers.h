@@ -91,9 +91,8 @@ class PageTimers {
     // after `from`; a repeating timer skips the fires it missed by `now`.
     void enqueue(const Key& key, Entry& entry, std::int64_t from, std::int64_t now);
     void remove(std::map<Key, Entry>::iterator entry);
-    // Runs the first due callback, unless the pages wait; `intervalWake`
-    // says which wake called.
-    void fire(bool intervalWake);
+    // Runs the first due callback, unless the pages wait.
+    void fire();
     // Ends the slice: the pages wait.
     void throttle(std::int64_t now);
     // Points the wakes at the first timers (not before the pages may run).
