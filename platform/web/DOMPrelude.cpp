@@ -51,6 +51,9 @@ var PARENT = typeof info.parentFrameId === 'number' && info.parentFrameId >= 0 ?
 var NAV_LINK = 0, NAV_RELOAD = 3, NAV_OTHER = 5;
 var VOID = {area:1, base:1, br:1, col:1, embed:1, hr:1, img:1, input:1, link:1, meta:1, param:1, source:1, track:1, wbr:1};
 var RAW = {script:1, style:1};
+// Set when a script of the document ran too long: its listeners and handlers
+// are not called any more, while the engine's own work on the document goes on.
+var halted = false;
 
 function escapeText(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 function escapeAttr(s) { return String(s).replace(/&/g, '&amp;').replace(/"/g, '&quot;'); }
@@ -98,7 +101,7 @@ var eventTargetMethods = {
       if (!event.bubbles) break;
       node = node.parentNode || (node.nodeType === 9 ? node.defaultView : null);
     }
-    for (var i = 0; i < path.length && !event._stop; i++) {
+    for (var i = 0; i < path.length && !event._stop && !halted; i++) {
       var target = path[i];
       event.currentTarget = target;
       event.eventPhase = i === 0 ? 2 : 3;
@@ -771,7 +774,8 @@ global.__dom = {
     if (e.dispatchEvent(end) && !start.defaultPrevented) e.click();
     return true;
   },
-  title: function () { return here.document.title; }
+  title: function () { return here.document.title; },
+  halt: function () { halted = true; }
 };
 // Inline handlers written as attributes (onclick="...").
 var handlerCache = typeof WeakMap === 'function' ? new WeakMap() : null;

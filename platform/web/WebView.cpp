@@ -21,6 +21,7 @@
 #include "platform/web/IntersectionObserverPrelude.h"
 #include "platform/web/LayoutBindings.h"
 #include "platform/web/LoadPolicy.h"
+#include "platform/web/PageTimers.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/ScriptStringLiteral.h"
@@ -77,7 +78,7 @@ struct WebView::Frame {
     std::unique_ptr<ScriptEngine> engine;
     unsigned engineSerial = 0;
     // A script of the current document ran past the time limit: the
-    // document runs no script any more.
+    // document runs none of its scripts, timers or listeners any more.
     bool halted = false;
 };
 
@@ -538,10 +539,8 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
                           });
     engine.defineFunction("__nativeClearTimer",
                           [this, frameId, serial, numberArg](const std::vector<Value>& args) {
-                              const auto found = timers_.find({frameId, numberArg(args, 0)});
-                              if (liveFrame(frameId, serial) != nullptr && found != timers_.end()) {
-                                  found->second->invalidate();
-                                  timers_.erase(found);
+                              if (liveFrame(frameId, serial) != nullptr) {
+                                  PageTimers::shared().clear({this, frameId, numberArg(args, 0)});
                               }
                               return Value();
                           });
@@ -549,7 +548,13 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         foundation::Log::write("web", "console." + textArg(args, 0) + ": " + textArg(args, 1));
         return Value();
     });
-    engine.defineFunction("__nativeEvaluate", [&engine, textArg](const std::vector<Value>& args) {
+    engine.defineFunction("__nativeEvaluate", [this, frameId, serial, &engine,
+                                               textArg](const std::vector<Value>& args) {
+        // A halted document runs no more of its scripts.
+        const Frame* frame = liveFrame(frameId, serial);
+        if (frame == nullptr || frame->halted) {
+            return Value();
+        }
         const int line = args.size() > 2 ? static_cast<int>(args[2].doubleValue()) : 1;
         engine.evaluate(textArg(args, 0), textArg(args, 1), std::max(line, 1));
         return Value();
@@ -717,9 +722,6 @@ std::string WebView::evaluateIn(int frameId, const std::string& script) {
     if (!found->second->engine) {
         startEngine(frameId);
     }
-    if (found->second->halted) {
-        return {};
-    }
     ScriptEngine* engine = found->second->engine.get();
     if (scriptDepth_++ == 0) {
         entryFrame_ = frameId;
@@ -741,6 +743,10 @@ void WebView::haltFrame(int frameId) {
     }
     frame.halted = true;
     clearTimers(frameId);
+    // Its event listeners are not called any more; what the engine itself
+    // does in the document (reading it for layout and paint, following a
+    // tapped link) goes on.
+    frame.engine->evaluate("__dom.halt()");
     if (!frame.loading) {
         return;
     }
@@ -833,35 +839,29 @@ void WebView::touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touche
 }
 
 void WebView::setTimer(int frameId, unsigned serial, long id, double milliseconds, bool repeats) {
-    double seconds = std::max(0.0, milliseconds) / 1000.0;
-    if (repeats) {
-        seconds = std::max(seconds, 0.004);
+    const Frame* frame = liveFrame(frameId, serial);
+    if (frame == nullptr || frame->halted) {
+        return;
     }
     std::weak_ptr<WebView> weak = self();
-    auto timer = foundation::Timer::make(
-        seconds, repeats, [weak, frameId, serial, id, repeats](foundation::Timer&) {
+    PageTimers::shared().set(
+        {this, frameId, id}, milliseconds, repeats,
+        [weak, frameId, serial, id] {
             auto view = weak.lock();
             if (!view || view->liveFrame(frameId, serial) == nullptr) {
                 return;
             }
-            if (!repeats) {
-                view->timers_.erase({frameId, id});
-            }
             view->evaluateIn(frameId, "__dom.fireTimer(" + std::to_string(id) + ")");
             view->updateTitle();
-        });
-    timers_[{frameId, id}] = timer;
-    foundation::RunLoop::main().addTimer(timer);
+        },
+        frame->url ? frame->url->absoluteString() : "about:blank");
 }
 
 void WebView::clearTimers(std::optional<int> frameId) {
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (!frameId || it->first.first == *frameId) {
-            it->second->invalidate();
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
+    if (frameId) {
+        PageTimers::shared().clearFrame(this, *frameId);
+    } else {
+        PageTimers::shared().clearPage(this);
     }
 }
 

@@ -32,7 +32,6 @@
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Observable.h"
-#include "platform/foundation/Timer.h"
 #include "platform/foundation/URL.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLError.h"
@@ -241,7 +240,8 @@ class WebView : public ui::View {
     // Script hooks.
     std::string evaluateIn(int frameId, const std::string& script);
     // Stops the frame's document from running scripts (one ran past the
-    // time limit): its timers go, and a load in progress fails.
+    // time limit): its timers and event listeners go, and a load in progress
+    // fails; the document as it stands is still painted and tapped.
     void haltFrame(int frameId);
     void setTimer(int frameId, unsigned serial, long id, double milliseconds, bool repeats);
     void clearTimers(std::optional<int> frameId = std::nullopt);
@@ -265,8 +265,6 @@ class WebView : public ui::View {
     int nextFrameId_ = 1;
     std::vector<PendingNavigation> navigations_;
     bool drainScheduled_ = false;
-    // Page timers by frame and the page's timer id.
-    std::map<std::pair<int, long>, std::shared_ptr<foundation::Timer>> timers_;
 
     BackForwardList history_;
     bool loading_ = false;
