@@ -13,6 +13,7 @@
 #include "ads/webview/GADOpenerSlot.h"
 #include "ads/webview/GADWebView.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StringUtilities.h"
 #include "platform/ui/Application.h"
 
@@ -33,6 +34,28 @@ bool isFrameLoadOfThePage(const net::URLRequest& request, web::NavigationType na
     return navigationType == web::NavigationType::other && request.mainDocumentURL() &&
            request.url() &&
            request.mainDocumentURL()->absoluteString() != request.url()->absoluteString();
+}
+
+// The load of the page itself, not of a frame in it.
+bool isMainDocumentLoad(const net::URLRequest& request) {
+    return !request.mainDocumentURL() || request.mainDocumentURL() == request.url();
+}
+
+// A page refused before it loads fails as a page that could not load, on the
+// next turn (outside the navigation being decided), so the ad fails at once
+// instead of waiting for its time-out.
+void failRefusedPage(GADWebView& webView, const foundation::URL& url) {
+    foundation::Log::write("ads", "Refused the ad page " + url.absoluteString() +
+                                      ": an ad page may not be a local file");
+    const auto error =
+        net::URLError::make(net::URLErrorCode::noPermissionsToReadFile, url.absoluteString());
+    std::weak_ptr<GADWebView> weak = shared(webView);
+    foundation::DispatchQueue::main()->async([weak, error] {
+        auto view = weak.lock();
+        if (auto delegate = view ? view->delegate() : nullptr) {
+            delegate->webViewDidFailLoad(*view, error);
+        }
+    });
 }
 
 }  // namespace
@@ -124,6 +147,9 @@ bool GADWebViewDelegate::webViewShouldStartLoad(GADWebView& webView, const net::
         return false;
     }
     if (scheme == "file") {
+        if (!fileAccessAllowed_ && isMainDocumentLoad(request)) {
+            failRefusedPage(webView, url);
+        }
         return fileAccessAllowed_;
     }
     if (scheme == "about") {

@@ -5,7 +5,9 @@
 // and SMS links, other applications' schemes, the publisher-toolbar
 // sentinel), hands gmsg messages to its ordered handlers on the main queue
 // in the order the page sent them (posting a message that no handler took
-// as a notification of its name), and reports page loads. Main thread.
+// as a notification of its name), and reports page loads; a page of its own
+// that it refuses (a local file while file access is not allowed) is
+// reported as a failed load. Main thread.
 
 #include <memory>
 #include <optional>

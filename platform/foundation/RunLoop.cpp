@@ -210,11 +210,14 @@ void RunLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
 }
 
 std::size_t RunLoop::runDue(const std::function<bool()>* condition, bool* conditionMet,
-                            bool honourStop) {
+                            bool honourStop, const std::chrono::steady_clock::time_point* giveUp) {
     std::size_t ran = 0;
     while (true) {
         if (condition && *condition && (*condition)()) {
             *conditionMet = true;
+            return ran;
+        }
+        if (giveUp && ran > 0 && std::chrono::steady_clock::now() >= *giveUp) {
             return ran;
         }
         std::shared_ptr<Timer> timer;
@@ -249,7 +252,7 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, TimeInterval time
             seen = state_->generation;
         }
         bool met = false;
-        runDue(&condition, &met, true);
+        runDue(&condition, &met, true, &realDeadline);
         if (met) {
             return true;
         }
@@ -297,7 +300,7 @@ std::size_t RunLoop::runUntilIdle() {
         Log::write("RunLoop", "refused to run a loop on a thread that is not its own");
         return 0;
     }
-    return runDue(nullptr, nullptr, false);
+    return runDue(nullptr, nullptr, false, nullptr);
 }
 
 void RunLoop::run() {
@@ -354,10 +357,10 @@ void RunLoop::advanceManualClockTo(std::int64_t target) {
             next = state_->schedule.begin()->first.first;
         }
         moveTo(next);
-        runDue(nullptr, nullptr, false);
+        runDue(nullptr, nullptr, false, nullptr);
     }
     moveTo(target);
-    runDue(nullptr, nullptr, false);
+    runDue(nullptr, nullptr, false, nullptr);
 }
 
 }  // namespace foundation

@@ -9,6 +9,7 @@
 // order it was added. A block posted with perform() is due now, so it runs
 // after what is already due and before anything due later.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,9 +72,9 @@ class RunLoop {
     //
     // Runs the loop until `condition` holds, checked before the first item
     // and after each one, waiting for work meanwhile; gives up after
-    // `timeout` seconds of real time (with a ManualClock installed, timers
-    // still fire only as it is advanced). Answers the last value of the
-    // condition.
+    // `timeout` seconds of real time, also while items keep falling due
+    // (with a ManualClock installed, timers still fire only as it is
+    // advanced). Answers the last value of the condition.
     bool runUntil(const std::function<bool()>& condition, TimeInterval timeout);
     // Runs the loop for `seconds` of real time.
     void runFor(TimeInterval seconds);
@@ -106,8 +107,10 @@ class RunLoop {
                          const std::shared_ptr<Timer>& timer, std::int64_t deadline);
     // Runs items one by one while they are due at the current clock reading
     // and `condition` (when given) is false; a pending stop() ends it when
-    // `honourStop`. Answers how many ran.
-    std::size_t runDue(const std::function<bool()>* condition, bool* conditionMet, bool honourStop);
+    // `honourStop`, and the real time `giveUp` (when given) once an item ran.
+    // Answers how many ran.
+    std::size_t runDue(const std::function<bool()>* condition, bool* conditionMet, bool honourStop,
+                       const std::chrono::steady_clock::time_point* giveUp);
     void fireTimer(const std::shared_ptr<Timer>& timer);
     // Takes `timer` off whatever loop it is scheduled on.
     static void unschedule(Timer& timer);

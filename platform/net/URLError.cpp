@@ -34,6 +34,8 @@ std::string URLError::descriptionForCode(long code) {
             return "cannot decode content data";
         case URLErrorCode::fileDoesNotExist:
             return "The requested URL was not found on this server.";
+        case URLErrorCode::noPermissionsToReadFile:
+            return "You do not have permission to access the requested resource.";
         case URLErrorCode::secureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be "
                    "made.";

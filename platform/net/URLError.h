@@ -29,6 +29,7 @@ inline constexpr long badServerResponse = -1011;
 inline constexpr long userCancelledAuthentication = -1012;
 inline constexpr long cannotDecodeContentData = -1016;
 inline constexpr long fileDoesNotExist = -1100;
+inline constexpr long noPermissionsToReadFile = -1102;
 inline constexpr long secureConnectionFailed = -1200;
 inline constexpr long serverCertificateUntrusted = -1202;
 inline constexpr long cannotLoadFromNetwork = -2000;

@@ -23,9 +23,13 @@ namespace {
 //   __nativeCreateFrame() -> the id of a new child frame
 //   __nativeCookie() -> the cookies of this document's URL
 //   __nativeSetCookie(text)                            one Set-Cookie line
-//   __nativeInfo() -> {userAgent, width, height, frameId}
-// The web view sets the globals `parent` and `top` of a child frame, and
-// `__frameWindows[id]`, the global of each child frame, in its parent.
+//   __nativeInfo() -> {userAgent, width, height, frameId, parentFrameId}
+//   __nativeWindow(frameId) -> the global of that frame when its document has
+//                              this one's origin, else null
+//   __nativeFrameOpen(frameId) -> whether that frame still exists
+//   __nativePostMessage(frameId, json, targetOrigin)   a message to that frame
+// Across origins a window is a stand-in (remoteWindow) that offers only
+// postMessage, location assignment and closed.
 constexpr std::string_view kPrelude = R"JS(
 (function (global) {
 'use strict';
@@ -37,13 +41,19 @@ var native = {
   createFrame: global.__nativeCreateFrame, info: global.__nativeInfo,
   loadResource: global.__nativeLoadResource, cookie: global.__nativeCookie,
   setCookie: global.__nativeSetCookie, evaluate: global.__nativeEvaluate,
-  styleImports: global.__nativeStyleImports
+  styleImports: global.__nativeStyleImports,
+  window: global.__nativeWindow, frameOpen: global.__nativeFrameOpen,
+  postMessage: global.__nativePostMessage
 };
 var info = native.info() || {};
 var FRAME = info.frameId || 0;
+var PARENT = typeof info.parentFrameId === 'number' && info.parentFrameId >= 0 ? info.parentFrameId : FRAME;
 var NAV_LINK = 0, NAV_RELOAD = 3, NAV_OTHER = 5;
 var VOID = {area:1, base:1, br:1, col:1, embed:1, hr:1, img:1, input:1, link:1, meta:1, param:1, source:1, track:1, wbr:1};
 var RAW = {script:1, style:1};
+// Set when a script of the document ran too long: its listeners and handlers
+// are not called any more, while the engine's own work on the document goes on.
+var halted = false;
 
 function escapeText(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 function escapeAttr(s) { return String(s).replace(/&/g, '&amp;').replace(/"/g, '&quot;'); }
@@ -91,7 +101,7 @@ var eventTargetMethods = {
       if (!event.bubbles) break;
       node = node.parentNode || (node.nodeType === 9 ? node.defaultView : null);
     }
-    for (var i = 0; i < path.length && !event._stop; i++) {
+    for (var i = 0; i < path.length && !event._stop && !halted; i++) {
       var target = path[i];
       event.currentTarget = target;
       event.eventPhase = i === 0 ? 2 : 3;
@@ -320,8 +330,8 @@ Object.defineProperties(Element.prototype, {
     };
   }},
   text: {get: function () { return this.textContent; }, set: function (v) { this.textContent = v; }},
-  contentDocument: {get: function () { var w = this.contentWindow; return w ? w.document : null; }},
-  contentWindow: {get: function () { return (this._frameId && global.__frameWindows && global.__frameWindows[this._frameId]) || null; }}
+  contentDocument: {get: function () { return (this._frameId && native.window(this._frameId) || {}).document || null; }},
+  contentWindow: {get: function () { return this._frameId ? windowOf(this._frameId) : null; }}
 });
 ['id', 'name', 'type', 'rel', 'target', 'alt', 'title', 'value', 'content', 'charset', 'width', 'height', 'lang', 'dir'].forEach(function (name) {
   Object.defineProperty(Element.prototype, name, {
@@ -611,6 +621,30 @@ function runScriptText(code, element) {
   else native.evaluate(code, here.document.URL, (element && element._line) || 1);
 }
 
+// Other frames' windows: in full within this document's origin, else a
+// stand-in that offers what browsers offer across origins.
+var remoteWindows = {};
+function windowOf(id) {
+  if (id === FRAME) return global;
+  if (!native.frameOpen(id)) return null;
+  return native.window(id) || remoteWindows[id] || (remoteWindows[id] = remoteWindow(id));
+}
+function messageText(message) {
+  var text = JSON.stringify(message);
+  return text === undefined ? 'null' : text;
+}
+function remoteWindow(id) {
+  function go(url) { url = String(url); native.navigate(id, native.resolve(url) || url, NAV_OTHER, false); }
+  var location = Object.freeze(Object.create(null, {
+    href: {set: go}, replace: {value: go}, assign: {value: go}
+  }));
+  return Object.freeze(Object.create(null, {
+    postMessage: {value: function (message, targetOrigin) { native.postMessage(id, messageText(message), String(targetOrigin)); }},
+    location: {get: function () { return location; }, set: go},
+    closed: {get: function () { return !native.frameOpen(id); }}
+  }));
+}
+
 // Timers
 var timers = {}, timerIds = 0;
 function addTimer(fn, delay, args, repeats) {
@@ -625,7 +659,11 @@ function clearTimer(id) { if (timers[id]) { delete timers[id]; native.clearTimer
 // Called without an object (addEventListener(...) in a page script), they
 // act on the window.
 Object.keys(eventTargetMethods).forEach(function (name) { global[name] = eventTargetMethods[name].bind(global); });
-global.window = global; global.self = global; global.top = global; global.parent = global; global.frames = global;
+global.window = global; global.self = global; global.frames = global;
+Object.defineProperty(global, 'parent', {get: function () { return windowOf(PARENT); }, configurable: true});
+Object.defineProperty(global, 'top', {get: function () { return windowOf(0); }, configurable: true});
+global.closed = false;
+global.postMessage = function (message, targetOrigin) { native.postMessage(FRAME, messageText(message), String(targetOrigin)); };
 global.Node = Node; global.Element = Element; global.HTMLElement = Element; global.Text = Text; global.Comment = Comment;
 global.Document = Document; global.HTMLDocument = Document; global.DocumentFragment = DocumentFragment; global.Event = Event;
 global.CustomEvent = function (type, init) { Event.call(this, type, init); this.detail = init && init.detail !== undefined ? init.detail : null; };
@@ -705,6 +743,12 @@ global.__dom = {
     if (body && body.getAttribute('onload')) { try { new Function('event', body.getAttribute('onload')).call(global, event); } catch (e) { reportError(e); } }
     here.document.querySelectorAll('meta').some(startRefresh);
   },
+  receiveMessage: function (data, origin, sourceId) {
+    var event = new Event('message');
+    event.data = JSON.parse(data); event.origin = origin; event.source = windowOf(sourceId);
+    event.target = global;
+    global.dispatchEvent(event);
+  },
   childFrameLoaded: function (frameId) {
     var e = frameElements[frameId];
     if (e) e.dispatchEvent(new Event('load'));
@@ -730,7 +774,8 @@ global.__dom = {
     if (e.dispatchEvent(end) && !start.defaultPrevented) e.click();
     return true;
   },
-  title: function () { return here.document.title; }
+  title: function () { return here.document.title; },
+  halt: function () { halted = true; }
 };
 // Inline handlers written as attributes (onclick="...").
 var handlerCache = typeof WeakMap === 'function' ? new WeakMap() : null;

@@ -1,6 +1,9 @@
 #include "platform/web/DocumentReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <set>
 
 namespace web {
 
@@ -10,48 +13,53 @@ namespace {
 // the texts it would end early):
 //   document  D, url, root node or "!", count of style sheets, their texts
 //   element   "<" tag, index, canvas id (0 without), style, count of
-//             attributes, names and values, "-" or the document of its frame,
-//             its child nodes, ">"
+//             attributes, names and values, "F" and the id of the frame it
+//             shows or "-", its child nodes, ">"
 //   text      "#" text
 // Only elements, texts and frames are read, 512 levels deep at most (what
 // scripts nest deeper is not shown). A flat list of strings costs the page
-// one string per field, and its reader no structure beyond the nodes.
+// one string per field, and its reader no structure beyond the nodes. A
+// frame's document is read in the frame's own context, as it may be of
+// another origin than the page's: the reader names the frame.
 constexpr std::string_view kFunction = R"JS(
 function (document, elements) {
-  var out = [];
+  var out = [], counter = 0, sheets = [];
   function field(s) { s = String(s); out.push(s.indexOf('\u0001') < 0 ? s : s.split('\u0001').join(' ')); }
-  function read(d, depth) {
-    var counter = 0, sheets = [];
-    function node(n, level) {
-      if (n.nodeType === 3) { field('#' + n.data); return; }
-      if (n.nodeType !== 1) return;
-      var index = counter++, tag = n.localName, attributes = n.attributes || [];
-      if (depth === 0 && elements) elements.push(n);
-      if ((tag === 'style' || tag === 'link') && n._sheetText) {
-        var sheet = n._sheetText();
-        if (sheet !== null) sheets.push(sheet);
-      }
-      field('<' + tag); out.push(String(index), String(n._canvasId || 0));
-      field(n.getAttribute('style') || ''); out.push(String(attributes.length));
-      for (var i = 0; i < attributes.length; i++) { field(attributes[i].name); field(attributes[i].value); }
-      var inner = null;
-      if ((tag === 'iframe' || tag === 'frame') && depth < 4) {
-        try { inner = n.contentDocument; } catch (e) { inner = null; }
-      }
-      if (inner && inner.documentElement) read(inner, depth + 1); else out.push('-');
-      var children = n.childNodes;
-      if (level < 512) for (var c = 0; c < children.length; c++) node(children[c], level + 1);
-      out.push('>');
+  function node(n, level) {
+    if (n.nodeType === 3) { field('#' + n.data); return; }
+    if (n.nodeType !== 1) return;
+    var index = counter++, tag = n.localName, attributes = n.attributes || [];
+    if (elements) elements.push(n);
+    if ((tag === 'style' || tag === 'link') && n._sheetText) {
+      var sheet = n._sheetText();
+      if (sheet !== null) sheets.push(sheet);
     }
-    out.push('D'); field(d.URL || '');
-    if (d.documentElement) node(d.documentElement, 0); else out.push('!');
-    out.push(String(sheets.length)); sheets.forEach(field);
+    field('<' + tag); out.push(String(index), String(n._canvasId || 0));
+    field(n.getAttribute('style') || ''); out.push(String(attributes.length));
+    for (var i = 0; i < attributes.length; i++) { field(attributes[i].name); field(attributes[i].value); }
+    var frame = (tag === 'iframe' || tag === 'frame') && n._frameId ? Number(n._frameId) : 0;
+    out.push(frame > 0 ? 'F' + frame : '-');
+    var children = n.childNodes;
+    if (level < 512) for (var c = 0; c < children.length; c++) node(children[c], level + 1);
+    out.push('>');
   }
-  read(document, 0);
+  out.push('D'); field(document.URL || '');
+  if (document.documentElement) node(document.documentElement, 0); else out.push('!');
+  out.push(String(sheets.length)); sheets.forEach(field);
   out.push('');
   return out.join('\u0001');
 }
 )JS";
+
+// Frames in frames are shown this many levels deep.
+constexpr int kFrameLevels = 4;
+
+// Where the documents of frames come from; each frame is read once, whatever
+// frame ids a page writes into its elements.
+struct FrameReading {
+    const DocumentReader::FrameSource& source;
+    std::set<int> read;
+};
 
 // Reads the fields of an answer in order.
 class Fields {
@@ -83,10 +91,27 @@ class Fields {
     std::size_t at_ = 0;
 };
 
-std::optional<PageDocument> readDocument(Fields& fields, int depth);
+std::optional<PageDocument> readDocument(Fields& fields, int depth, FrameReading& frames,
+                                         int level);
+
+// The document of frame `frameId`, read in its own context.
+std::shared_ptr<PageDocument> readFrame(int frameId, int depth, FrameReading& frames, int level) {
+    if (!frames.source || level >= kFrameLevels || !frames.read.insert(frameId).second) {
+        return nullptr;
+    }
+    const std::string text = frames.source(frameId);
+    Fields fields(text);
+    auto first = fields.next();
+    if (!first || *first != "D") {
+        return nullptr;
+    }
+    auto document = readDocument(fields, depth + 1, frames, level + 1);
+    return document ? std::make_shared<PageDocument>(std::move(*document)) : nullptr;
+}
 
 // The element whose "<tag" field was read.
-std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int depth) {
+std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int depth,
+                                    FrameReading& frames, int level) {
     PageNode node;
     node.tag = std::string(tag);
     auto index = fields.number();
@@ -111,12 +136,14 @@ std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int de
     if (!frame) {
         return std::nullopt;
     }
-    if (*frame == "D") {
-        auto document = readDocument(fields, depth + 1);
-        if (!document) {
-            return std::nullopt;
+    if (frame->size() > 1 && frame->front() == 'F') {
+        int frameId = 0;
+        const auto digits = frame->substr(1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), frameId).ec ==
+                std::errc() &&
+            frameId > 0) {
+            node.frame = readFrame(frameId, depth, frames, level);
         }
-        node.frame = std::make_shared<PageDocument>(std::move(*document));
     } else if (*frame != "-") {
         return std::nullopt;
     }
@@ -130,7 +157,7 @@ std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int de
             text.text = std::string(field->substr(1));
             node.children.push_back(std::move(text));
         } else if (!field->empty() && field->front() == '<' && depth < 520) {
-            auto child = readElement(fields, field->substr(1), depth + 1);
+            auto child = readElement(fields, field->substr(1), depth + 1, frames, level);
             if (!child) {
                 return std::nullopt;
             }
@@ -143,7 +170,8 @@ std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int de
 }
 
 // The document whose "D" field was read.
-std::optional<PageDocument> readDocument(Fields& fields, int depth) {
+std::optional<PageDocument> readDocument(Fields& fields, int depth, FrameReading& frames,
+                                         int level) {
     PageDocument document;
     auto url = fields.next();
     auto root = fields.next();
@@ -154,7 +182,7 @@ std::optional<PageDocument> readDocument(Fields& fields, int depth) {
     if (*root == "!" || root->front() != '<') {
         return std::nullopt;
     }
-    auto element = readElement(fields, root->substr(1), depth);
+    auto element = readElement(fields, root->substr(1), depth, frames, level);
     auto sheets = fields.number();
     if (!element || !sheets || *sheets < 0) {
         return std::nullopt;
@@ -180,13 +208,28 @@ std::string_view DocumentReader::function() {
     return kFunction;
 }
 
-std::optional<PageDocument> DocumentReader::parse(std::string_view text) {
+std::optional<PageDocument> DocumentReader::parse(std::string_view text,
+                                                  const FrameSource& frames) {
     Fields fields(text);
     auto first = fields.next();
     if (!first || *first != "D") {
         return std::nullopt;
     }
-    return readDocument(fields, 0);
+    FrameReading reading{frames, {}};
+    return readDocument(fields, 0, reading, 0);
+}
+
+std::string DocumentReader::withURL(std::string_view text, std::string_view url) {
+    if (text.substr(0, 2) != "D\x01") {
+        return {};
+    }
+    const auto end = text.find('\x01', 2);
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    std::string clean(url);
+    std::replace(clean.begin(), clean.end(), '\x01', ' ');
+    return "D\x01" + clean + std::string(text.substr(end));
 }
 
 }  // namespace web

@@ -22,6 +22,8 @@ namespace {
 // with that index or null, __nativeStyle(index) -> its computed values,
 // __nativeElementAt(x, y) -> the index of the element drawn topmost there,
 // or -1. __nativeScrolled(x, y) tells the view the main frame's page scrolled.
+// The web view's __nativeFrameSize() -> JSON of the inside of this frame's
+// element in its parent, or null.
 // A layout is made only when the DOM, a style, the window or (with fixed
 // boxes) the scroll position changed since the last one (`cache` is dropped
 // then); a read then costs one call for what it reads.
@@ -29,7 +31,8 @@ constexpr std::string_view kBindings = R"JS(
 (function (global, readDocument) {
 'use strict';
 var native = {layout: global.__nativeLayout, box: global.__nativeBox, style: global.__nativeStyle,
-              elementAt: global.__nativeElementAt, info: global.__nativeInfo, scrolled: global.__nativeScrolled};
+              elementAt: global.__nativeElementAt, info: global.__nativeInfo, scrolled: global.__nativeScrolled,
+              frameSize: global.__nativeFrameSize};
 var Element = global.Element, Node = global.Node, Text = global.Text, Document = global.Document;
 var cache = null, scroll = {x: 0, y: 0};
 
@@ -62,7 +65,7 @@ function windowSize() {
   var info = native.info() || {};
   if (!info.frameId) return {width: info.width || 0, height: info.height || 0};
   try {
-    var size = global.parent.__layout.frameSize(info.frameId);
+    var size = JSON.parse(native.frameSize() || 'null');
     if (size) return size;
   } catch (e) {}
   return {width: 0, height: 0};
@@ -230,6 +233,14 @@ global.__layout = {
 })
 )JS";
 
+// The document a frame's script read, with the documents of its frames, each
+// read in its own context.
+std::optional<PageDocument> documentWithFrames(WebView& view, int frameId,
+                                               const std::string& text) {
+    return DocumentReader::parse(view.frameDocumentText(frameId, text),
+                                 [&view](int id) { return view.frameDocumentText(id); });
+}
+
 }  // namespace
 
 // The layout a frame's scripts read: the document, its boxes and what
@@ -242,10 +253,11 @@ struct KeptLayout {
 
 void LayoutBindings::install(ScriptEngine& engine, WebView& view, int frameId) {
     auto kept = std::make_shared<std::unique_ptr<KeptLayout>>();
-    engine.defineFunction("__nativeLayout", [&view,
+    engine.defineFunction("__nativeLayout", [&view, frameId,
                                              kept](const std::vector<foundation::Value>& args) {
         kept->reset();
-        auto document = args.empty() ? std::nullopt : DocumentReader::parse(args[0].stringValue());
+        auto document =
+            args.empty() ? std::nullopt : documentWithFrames(view, frameId, args[0].stringValue());
         if (!document || args.size() < 5) {
             return foundation::Value();
         }

@@ -12,7 +12,9 @@ namespace web {
 
 struct FrameInfo {
     bool isMainFrame = true;
-    // The frame's current request (its document URL).
+    // The frame's current request (its document URL); as the source of an
+    // action, the document that asked for it (no URL for the application's
+    // own loads).
     net::URLRequest request;
 };
 

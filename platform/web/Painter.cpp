@@ -121,8 +121,8 @@ const LayoutBox* Painter::boxAtPoint(const LayoutBox& root, graphics::Point poin
 }
 
 std::optional<LayoutBox> Painter::layoutPage(WebView& view) {
-    auto text = view.stringByEvaluatingJavaScriptFromString(DocumentReader::script());
-    auto document = DocumentReader::parse(text);
+    auto frames = [&view](int id) { return view.frameDocumentText(id); };
+    auto document = DocumentReader::parse(frames(0), frames);
     if (!document) {
         return std::nullopt;
     }

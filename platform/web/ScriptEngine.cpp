@@ -82,6 +82,10 @@ ScriptEngine::ScriptEngine(JSContextGroupRef group) {
     definition.className = "NativeFunction";
     definition.callAsFunction = &ScriptEngine::callNative;
     nativeClass_ = js().JSClassCreate(&definition);
+    JSClassDefinition window{};
+    window.className = "WindowFunction";
+    window.callAsFunction = &ScriptEngine::callWindow;
+    windowClass_ = js().JSClassCreate(&window);
     context_ = js().JSGlobalContextCreateInGroup(group, nullptr);
 }
 
@@ -91,6 +95,7 @@ ScriptEngine::~ScriptEngine() {
     }
     js().JSGlobalContextRelease(context_);
     js().JSClassRelease(nativeClass_);
+    js().JSClassRelease(windowClass_);
 }
 
 void ScriptEngine::defineFunction(const std::string& name, NativeFunction function) {
@@ -104,38 +109,15 @@ void ScriptEngine::defineFunction(const std::string& name, NativeFunction functi
                              object, kJSPropertyAttributeDontEnum, nullptr);
 }
 
-void ScriptEngine::setGlobalObject(const std::string& name, const ScriptEngine& other) {
-    if (context_ == nullptr || other.context_ == nullptr) {
+void ScriptEngine::defineWindowFunction(const std::string& name, WindowFunction function) {
+    if (context_ == nullptr) {
         return;
     }
+    windowFunctions_.push_back(std::make_unique<WindowFunction>(std::move(function)));
+    JSObjectRef object = js().JSObjectMake(context_, windowClass_, windowFunctions_.back().get());
     StringRef property(name);
     js().JSObjectSetProperty(context_, js().JSContextGetGlobalObject(context_), property.ref,
-                             js().JSContextGetGlobalObject(other.context_),
-                             kJSPropertyAttributeNone, nullptr);
-}
-
-void ScriptEngine::setGlobalObjectEntry(const std::string& object, const std::string& key,
-                                        const ScriptEngine* other) {
-    if (context_ == nullptr || (other != nullptr && other->context_ == nullptr)) {
-        return;
-    }
-    JSObjectRef global = js().JSContextGetGlobalObject(context_);
-    StringRef objectName(object);
-    JSValueRef holder = js().JSObjectGetProperty(context_, global, objectName.ref, nullptr);
-    if (!js().JSValueIsObject(context_, holder)) {
-        holder = js().JSObjectMake(context_, nullptr, nullptr);
-        js().JSObjectSetProperty(context_, global, objectName.ref, holder,
-                                 kJSPropertyAttributeDontEnum, nullptr);
-    }
-    JSObjectRef map = js().JSValueToObject(context_, holder, nullptr);
-    StringRef keyName(key);
-    if (other == nullptr) {
-        js().JSObjectDeleteProperty(context_, map, keyName.ref, nullptr);
-        return;
-    }
-    js().JSObjectSetProperty(context_, map, keyName.ref,
-                             js().JSContextGetGlobalObject(other->context_),
-                             kJSPropertyAttributeNone, nullptr);
+                             object, kJSPropertyAttributeDontEnum, nullptr);
 }
 
 std::string ScriptEngine::toString(JSContextRef context, JSValueRef value) {
@@ -236,6 +218,21 @@ JSValueRef ScriptEngine::callNative(JSContextRef context, JSObjectRef function, 
         *exception = js().JSValueMakeString(context, message.ref);
         return js().JSValueMakeUndefined(context);
     }
+}
+
+JSValueRef ScriptEngine::callWindow(JSContextRef context, JSObjectRef function, JSObjectRef,
+                                    size_t count, const JSValueRef arguments[], JSValueRef*) {
+    auto* native = static_cast<WindowFunction*>(js().JSObjectGetPrivate(function));
+    std::vector<foundation::Value> values;
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        values.push_back(toValue(context, arguments[i]));
+    }
+    const ScriptEngine* other = native ? (*native)(values) : nullptr;
+    if (other == nullptr || other->context_ == nullptr) {
+        return js().JSValueMakeNull(context);
+    }
+    return js().JSContextGetGlobalObject(other->context_);
 }
 
 ScriptEngine::Result ScriptEngine::evaluate(std::string_view script, std::string_view sourceURL,

@@ -3,10 +3,11 @@
 // One JavaScript global context (JavaScriptCore), made in a context group
 // that other contexts share (one virtual machine, one global object each):
 // evaluates scripts synchronously, answers results as the platform's web
-// views do, lets C++ functions be called from scripts and hands its global
-// object to the other contexts of its group. A script that throws is logged,
-// never fatal; one that runs longer than the time limit is ended and logged. Without the engine's
-// library (logged when it is looked for) a context runs nothing and every script counts as thrown.
+// views do, lets C++ functions be called from scripts, among them functions
+// that hand a script the global object of another context of the group. A script that throws is
+// logged, never fatal; one that runs longer than the time limit is ended and logged. Without the
+// engine's library (logged when it is looked for) a context runs nothing and every script counts as
+// thrown.
 
 #include <JavaScriptCore/JavaScript.h>
 
@@ -57,13 +58,11 @@ class ScriptEngine {
     // A global function of that name calling `function`.
     void defineFunction(const std::string& name, NativeFunction function);
 
-    // Sets the global property `name` to the global object of `other`, a
-    // context of the same group.
-    void setGlobalObject(const std::string& name, const ScriptEngine& other);
-    // Sets `object[key]` on the global `object` (made when missing) to the
-    // global object of `other`, or deletes it when `other` is null.
-    void setGlobalObjectEntry(const std::string& object, const std::string& key,
-                              const ScriptEngine* other);
+    // A global function of that name answering the global object of the
+    // context `function` names (one of the same group), or null for none.
+    using WindowFunction =
+        std::function<const ScriptEngine*(const std::vector<foundation::Value>& arguments)>;
+    void defineWindowFunction(const std::string& name, WindowFunction function);
 
     // Errors are logged with the source URL and the line, counted from
     // `startingLine` (the line the script starts on in its page).
@@ -74,6 +73,8 @@ class ScriptEngine {
   private:
     static JSValueRef callNative(JSContextRef context, JSObjectRef function, JSObjectRef self,
                                  size_t count, const JSValueRef arguments[], JSValueRef* exception);
+    static JSValueRef callWindow(JSContextRef context, JSObjectRef function, JSObjectRef self,
+                                 size_t count, const JSValueRef arguments[], JSValueRef* exception);
     static bool shouldTerminate(JSContextRef context, void* info);
     static std::string toString(JSContextRef context, JSValueRef value);
     static foundation::Value toValue(JSContextRef context, JSValueRef value);
@@ -81,7 +82,9 @@ class ScriptEngine {
 
     JSGlobalContextRef context_ = nullptr;
     JSClassRef nativeClass_ = nullptr;
+    JSClassRef windowClass_ = nullptr;
     std::vector<std::unique_ptr<NativeFunction>> functions_;
+    std::vector<std::unique_ptr<WindowFunction>> windowFunctions_;
     int depth_ = 0;
 };
 

@@ -16,12 +16,16 @@
 #include "platform/net/URLConnection.h"
 #include "platform/net/UserAgent.h"
 #include "platform/web/DOMPrelude.h"
+#include "platform/web/DocumentReader.h"
 #include "platform/web/HTMLTreeBuilder.h"
 #include "platform/web/IntersectionObserverPrelude.h"
 #include "platform/web/LayoutBindings.h"
+#include "platform/web/LoadPolicy.h"
+#include "platform/web/PageTimers.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/ScriptStringLiteral.h"
+#include "platform/web/SecurityOrigin.h"
 #include "platform/web/StyleBindings.h"
 #include "platform/web/StyleSheetSource.h"
 #include "platform/web/URLPrelude.h"
@@ -74,7 +78,7 @@ struct WebView::Frame {
     std::unique_ptr<ScriptEngine> engine;
     unsigned engineSerial = 0;
     // A script of the current document ran past the time limit: the
-    // document runs no script any more.
+    // document runs none of its scripts, timers or listeners any more.
     bool halted = false;
 };
 
@@ -366,19 +370,58 @@ WebView::Frame* WebView::liveFrame(int frameId, unsigned serial) {
     return found->second.get();
 }
 
-bool WebView::mayLoad(int frameId, const foundation::URL& url, std::string_view what) const {
-    if (!url.isFileURL()) {
-        return true;
+foundation::URL WebView::pageURL(int frameId) const {
+    for (auto found = frames_.find(frameId); found != frames_.end();
+         found = frames_.find(found->second->parentId)) {
+        const auto& url = found->second->url;
+        if (url && foundation::lowercase(url->scheme()) != "about") {
+            return *url;
+        }
     }
-    const auto found = frames_.find(frameId);
-    const auto& document = found == frames_.end() ? std::nullopt : found->second->url;
-    if (document && document->isFileURL()) {
-        return true;
+    return *foundation::URL::fromString("about:blank");
+}
+
+void WebView::startLoad(int frameId, net::URLRequest request,
+                        std::shared_ptr<net::URLConnectionDelegate> loader, std::string what) {
+    Frame& frame = *frames_.at(frameId);
+    request = prepared(std::move(request));
+    if (frame.url) {
+        request.setValue(frame.url->absoluteString(), "Referer");
+        request.setMainDocumentURL(frames_.at(kMainFrame)->url);
     }
-    foundation::Log::write("web", "Refused to load the local file " + url.absoluteString() +
-                                      " as " + std::string(what) + " of " +
-                                      (document ? document->absoluteString() : "about:blank"));
-    return false;
+    frame.connections.push_back(
+        LoadPolicy::start(request, std::move(loader), pageURL(frameId), std::move(what)));
+}
+
+bool WebView::sameOrigin(int frameId, int otherId) const {
+    return SecurityOrigin::of(pageURL(frameId)) == SecurityOrigin::of(pageURL(otherId));
+}
+
+void WebView::postMessage(int sourceId, int targetId, const std::string& data,
+                          const std::string& targetOrigin) {
+    const std::string origin = SecurityOrigin::of(pageURL(sourceId)).toString();
+    std::weak_ptr<WebView> weak = self();
+    foundation::RunLoop::main().perform([weak, sourceId, targetId, data, targetOrigin, origin] {
+        auto view = weak.lock();
+        if (!view || view->frames_.find(targetId) == view->frames_.end()) {
+            return;
+        }
+        const std::string receiver = SecurityOrigin::of(view->pageURL(targetId)).toString();
+        if (targetOrigin != "*") {
+            const auto wanted = foundation::URL::fromString(targetOrigin);
+            const std::string expected = targetOrigin == "/" ? origin
+                                         : wanted            ? SecurityOrigin::of(wanted).toString()
+                                                             : std::string();
+            if (expected != receiver) {
+                foundation::Log::write("web", "Dropped a message from " + origin + " to " +
+                                                  receiver + " meant for " + targetOrigin);
+                return;
+            }
+        }
+        view->evaluateIn(targetId, "__dom.receiveMessage(" + scriptStringLiteral(data) + "," +
+                                       scriptStringLiteral(origin) + "," +
+                                       std::to_string(sourceId) + ")");
+    });
 }
 
 void WebView::retireEngine(std::unique_ptr<ScriptEngine> engine) {
@@ -429,13 +472,6 @@ void WebView::startEngine(int frameId) {
         std::static_pointer_cast<WebScrollView>(scrollView_)->followPage({0, 0});
     }
     canvases_.install(*frame.engine, frameId);
-    const auto parent = frames_.find(frame.parentId);
-    if (parent != frames_.end() && parent->second->engine) {
-        frame.engine->setGlobalObject("parent", *parent->second->engine);
-        frame.engine->setGlobalObject("top", *frames_.at(kMainFrame)->engine);
-        parent->second->engine->setGlobalObjectEntry("__frameWindows", std::to_string(frameId),
-                                                     frame.engine.get());
-    }
 }
 
 void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial) {
@@ -454,19 +490,24 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         if (liveFrame(frameId, serial) == nullptr) {
             return Value();
         }
+        // A frame navigates itself, the frames inside it and those it is in.
         const int target = static_cast<int>(numberArg(args, 0));
-        const auto found = frames_.find(target);
-        if (found == frames_.end() || (target != frameId && found->second->parentId != frameId)) {
-            return Value();
-        }
-        const auto url = foundation::URL::fromString(textArg(args, 1));
-        if (url && !mayLoad(frameId, *url, target == frameId ? "a navigation" : "a frame")) {
+        const auto isWithin = [this](int inner, int outer) {
+            for (auto found = frames_.find(inner); found != frames_.end();
+                 found = frames_.find(found->second->parentId)) {
+                if (found->first == outer) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!isWithin(target, frameId) && !isWithin(frameId, target)) {
             return Value();
         }
         const long type = args.size() > 2 ? numberArg(args, 2) : 5;
         queueNavigation({target, textArg(args, 1),
                          static_cast<NavigationType>(std::clamp(type, 0L, 5L)),
-                         args.size() > 3 && args[3].boolValue()});
+                         args.size() > 3 && args[3].boolValue(), pageURL(frameId)});
         return Value();
     });
     engine.defineFunction("__nativeResolve",
@@ -498,10 +539,8 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
                           });
     engine.defineFunction("__nativeClearTimer",
                           [this, frameId, serial, numberArg](const std::vector<Value>& args) {
-                              const auto found = timers_.find({frameId, numberArg(args, 0)});
-                              if (liveFrame(frameId, serial) != nullptr && found != timers_.end()) {
-                                  found->second->invalidate();
-                                  timers_.erase(found);
+                              if (liveFrame(frameId, serial) != nullptr) {
+                                  PageTimers::shared().clear({this, frameId, numberArg(args, 0)});
                               }
                               return Value();
                           });
@@ -509,7 +548,13 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         foundation::Log::write("web", "console." + textArg(args, 0) + ": " + textArg(args, 1));
         return Value();
     });
-    engine.defineFunction("__nativeEvaluate", [&engine, textArg](const std::vector<Value>& args) {
+    engine.defineFunction("__nativeEvaluate", [this, frameId, serial, &engine,
+                                               textArg](const std::vector<Value>& args) {
+        // A halted document runs no more of its scripts.
+        const Frame* frame = liveFrame(frameId, serial);
+        if (frame == nullptr || frame->halted) {
+            return Value();
+        }
         const int line = args.size() > 2 ? static_cast<int>(args[2].doubleValue()) : 1;
         engine.evaluate(textArg(args, 0), textArg(args, 1), std::max(line, 1));
         return Value();
@@ -524,12 +569,9 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             return Value();
         }
         const long key = numberArg(args, 1);
-        std::optional<foundation::URL> url =
+        const std::optional<foundation::URL> url =
             frame->url ? foundation::URL::fromString(textArg(args, 0), *frame->url)
                        : foundation::URL::fromString(textArg(args, 0));
-        if (url && !mayLoad(frameId, *url, "a script")) {
-            url.reset();
-        }
         if (frame->loading) {
             ++frame->pending;
         }
@@ -544,13 +586,9 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             });
             return Value();
         }
-        net::URLRequest request = prepared(net::URLRequest(*url));
-        if (frame->url) {
-            request.setValue(frame->url->absoluteString(), "Referer");
-            request.setMainDocumentURL(frames_.at(kMainFrame)->url);
-        }
-        frame->connections.push_back(net::URLConnection::make(
-            request, std::make_shared<ScriptLoader>(self(), frameId, generation, key, counted)));
+        startLoad(frameId, net::URLRequest(*url),
+                  std::make_shared<ScriptLoader>(self(), frameId, generation, key, counted),
+                  "a script");
         return Value();
     });
     engine.defineFunction("__nativeLoadResource", [this, frameId, serial, numberArg,
@@ -563,8 +601,7 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         const bool styleSheet = textArg(args, 2) == "style";
         const auto url = foundation::URL::fromString(textArg(args, 0));
         const std::string scheme = url ? foundation::lowercase(url->scheme()) : "";
-        if ((scheme != "http" && scheme != "https" && scheme != "file" && scheme != "data") ||
-            !mayLoad(frameId, *url, styleSheet ? "a style sheet" : "a resource")) {
+        if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "data") {
             std::weak_ptr<WebView> weak = self();
             foundation::RunLoop::main().perform([weak, frameId, serial, key] {
                 auto view = weak.lock();
@@ -575,17 +612,13 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             });
             return Value();
         }
-        net::URLRequest request = prepared(net::URLRequest(*url));
-        if (frame->url) {
-            request.setValue(frame->url->absoluteString(), "Referer");
-            request.setMainDocumentURL(frames_.at(kMainFrame)->url);
-        }
         if (frame->loading) {
             ++frame->pending;
         }
-        frame->connections.push_back(net::URLConnection::make(
-            request, std::make_shared<ResourceLoader>(self(), frameId, serial, key, frame->loading,
-                                                      url->absoluteString(), styleSheet)));
+        startLoad(frameId, net::URLRequest(*url),
+                  std::make_shared<ResourceLoader>(self(), frameId, serial, key, frame->loading,
+                                                   url->absoluteString(), styleSheet),
+                  styleSheet ? "a style sheet" : "a resource");
         return Value();
     });
     engine.defineFunction(
@@ -603,6 +636,46 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
                 "__dom.loadDocument(" + HTMLTreeBuilder::documentTree("") + ",'about:blank','')");
             return Value(id);
         });
+    // Another frame's window in full, only for a document of this one's origin.
+    engine.defineWindowFunction(
+        "__nativeWindow",
+        [this, frameId, serial, numberArg](const std::vector<Value>& args) -> const ScriptEngine* {
+            const int target = static_cast<int>(numberArg(args, 0));
+            const auto found = frames_.find(target);
+            if (liveFrame(frameId, serial) == nullptr || found == frames_.end() ||
+                !sameOrigin(frameId, target)) {
+                return nullptr;
+            }
+            return found->second->engine.get();
+        });
+    // The inside of this frame's element, as its parent lays it out.
+    engine.defineFunction("__nativeFrameSize", [this, frameId, serial](const std::vector<Value>&) {
+        Frame* frame = liveFrame(frameId, serial);
+        if (frame == nullptr || frames_.find(frame->parentId) == frames_.end()) {
+            return Value();
+        }
+        return Value(evaluateIn(frame->parentId, "JSON.stringify(__layout.frameSize(" +
+                                                     std::to_string(frameId) + "))"));
+    });
+    engine.defineFunction("__nativeFrameOpen", [this, numberArg](const std::vector<Value>& args) {
+        return Value(frames_.count(static_cast<int>(numberArg(args, 0))) > 0);
+    });
+    engine.defineFunction("__nativePostMessage", [this, frameId, serial, numberArg,
+                                                  textArg](const std::vector<Value>& args) {
+        if (liveFrame(frameId, serial) != nullptr) {
+            // From the window whose script is running when it has this
+            // window's origin (it may be calling this window's postMessage);
+            // else from this window, whose code runs (the web view may run a
+            // frame's code from another frame's script).
+            const int source = scriptDepth_ > 0 && frames_.count(entryFrame_) > 0 &&
+                                       sameOrigin(entryFrame_, frameId)
+                                   ? entryFrame_
+                                   : frameId;
+            postMessage(source, static_cast<int>(numberArg(args, 0)), textArg(args, 1),
+                        textArg(args, 2));
+        }
+        return Value();
+    });
     engine.defineFunction("__nativeCookie", [documentURL](const std::vector<Value>&) {
         const auto url = documentURL();
         return Value(url ? net::CookieJar::cookiesForDocument(*url) : std::string());
@@ -620,8 +693,24 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             {{"userAgent", customUserAgent_.empty() ? net::defaultUserAgent() : customUserAgent_},
              {"width", size.width},
              {"height", size.height},
-             {"frameId", frameId}});
+             {"frameId", frameId},
+             {"parentFrameId", frames_.count(frameId) ? frames_.at(frameId)->parentId : -1}});
     });
+}
+
+std::string WebView::frameDocumentText(int frameId) {
+    const auto found = frames_.find(frameId);
+    if (found == frames_.end() || !found->second->engine) {
+        return {};
+    }
+    return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
+}
+
+std::string WebView::frameDocumentText(int frameId, const std::string& reading) const {
+    if (frames_.find(frameId) == frames_.end()) {
+        return {};
+    }
+    return DocumentReader::withURL(reading, pageURL(frameId).absoluteString());
 }
 
 std::string WebView::evaluateIn(int frameId, const std::string& script) {
@@ -633,11 +722,10 @@ std::string WebView::evaluateIn(int frameId, const std::string& script) {
     if (!found->second->engine) {
         startEngine(frameId);
     }
-    if (found->second->halted) {
-        return {};
-    }
     ScriptEngine* engine = found->second->engine.get();
-    ++scriptDepth_;
+    if (scriptDepth_++ == 0) {
+        entryFrame_ = frameId;
+    }
     const ScriptEngine::Result result = engine->evaluate(script);
     if (--scriptDepth_ == 0) {
         retiredEngines_.clear();
@@ -655,6 +743,10 @@ void WebView::haltFrame(int frameId) {
     }
     frame.halted = true;
     clearTimers(frameId);
+    // Its event listeners are not called any more; what the engine itself
+    // does in the document (reading it for layout and paint, following a
+    // tapped link) goes on.
+    frame.engine->evaluate("__dom.halt()");
     if (!frame.loading) {
         return;
     }
@@ -747,35 +839,29 @@ void WebView::touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touche
 }
 
 void WebView::setTimer(int frameId, unsigned serial, long id, double milliseconds, bool repeats) {
-    double seconds = std::max(0.0, milliseconds) / 1000.0;
-    if (repeats) {
-        seconds = std::max(seconds, 0.004);
+    const Frame* frame = liveFrame(frameId, serial);
+    if (frame == nullptr || frame->halted) {
+        return;
     }
     std::weak_ptr<WebView> weak = self();
-    auto timer = foundation::Timer::make(
-        seconds, repeats, [weak, frameId, serial, id, repeats](foundation::Timer&) {
+    PageTimers::shared().set(
+        {this, frameId, id}, milliseconds, repeats,
+        [weak, frameId, serial, id] {
             auto view = weak.lock();
             if (!view || view->liveFrame(frameId, serial) == nullptr) {
                 return;
             }
-            if (!repeats) {
-                view->timers_.erase({frameId, id});
-            }
             view->evaluateIn(frameId, "__dom.fireTimer(" + std::to_string(id) + ")");
             view->updateTitle();
-        });
-    timers_[{frameId, id}] = timer;
-    foundation::RunLoop::main().addTimer(timer);
+        },
+        frame->url ? frame->url->absoluteString() : "about:blank");
 }
 
 void WebView::clearTimers(std::optional<int> frameId) {
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (!frameId || it->first.first == *frameId) {
-            it->second->invalidate();
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
+    if (frameId) {
+        PageTimers::shared().clearFrame(this, *frameId);
+    } else {
+        PageTimers::shared().clearPage(this);
     }
 }
 
@@ -902,7 +988,9 @@ void WebView::drainNavigations() {
                                    "Ignored navigation to an invalid URL: " + navigation.url);
             continue;
         }
-        navigate(navigation.frameId, net::URLRequest(*url), navigation.type, navigation.newWindow);
+        navigate(navigation.frameId, net::URLRequest(*url), navigation.type, navigation.newWindow,
+                 std::nullopt, -1,
+                 navigation.page ? *navigation.page : pageURL(navigation.frameId));
     }
     updateTitle();
 }
@@ -926,7 +1014,7 @@ FrameInfo WebView::frameInfo(int frameId) const {
 }
 
 bool WebView::decidePolicy(int frameId, const net::URLRequest& request, NavigationType type,
-                           bool newWindow) {
+                           bool newWindow, const std::optional<foundation::URL>& page) {
     auto keep = self();
     if (auto delegate = delegate_.lock()) {
         if (!delegate->webViewShouldStartLoad(*this, request, type)) {
@@ -938,6 +1026,7 @@ bool WebView::decidePolicy(int frameId, const net::URLRequest& request, Navigati
         action.request = request;
         action.navigationType = type;
         action.sourceFrame = frameInfo(frameId);
+        action.sourceFrame.request = page ? net::URLRequest(*page) : net::URLRequest();
         if (!newWindow) {
             action.targetFrame = frameInfo(frameId);
         }
@@ -950,13 +1039,20 @@ bool WebView::decidePolicy(int frameId, const net::URLRequest& request, Navigati
 }
 
 void WebView::navigate(int frameId, net::URLRequest request, NavigationType type, bool newWindow,
-                       std::optional<std::string> html, int historyIndex) {
+                       std::optional<std::string> html, int historyIndex,
+                       std::optional<foundation::URL> page) {
     auto keep = self();
     request = prepared(std::move(request));
+    const std::string what = newWindow               ? "a window"
+                             : frameId == kMainFrame ? "a navigation"
+                                                     : "a frame";
+    if (page && request.url() && !LoadPolicy::mayLoad(page, *request.url(), what)) {
+        return;
+    }
     if (newWindow) {
         auto navigationDelegate = navigationDelegate_.lock();
         if (navigationDelegate) {
-            if (!decidePolicy(frameId, request, type, true)) {
+            if (!decidePolicy(frameId, request, type, true, page)) {
                 return;
             }
             if (auto ui = uiDelegate_.lock()) {
@@ -964,6 +1060,7 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
                 action.request = request;
                 action.navigationType = type;
                 action.sourceFrame = frameInfo(frameId);
+                action.sourceFrame.request = page ? net::URLRequest(*page) : net::URLRequest();
                 if (auto opened = ui->createWebView(*this, action)) {
                     opened->loadRequest(request);
                 }
@@ -980,7 +1077,7 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
     if (frameId != kMainFrame) {
         request.setMainDocumentURL(frames_.at(kMainFrame)->url);
     }
-    if (!decidePolicy(frameId, request, type, false)) {
+    if (!decidePolicy(frameId, request, type, false, page)) {
         return;
     }
     if (frames_.find(frameId) == frames_.end()) {
@@ -1050,8 +1147,8 @@ void WebView::navigate(int frameId, net::URLRequest request, NavigationType type
             load.setMainDocumentURL(frames_.at(kMainFrame)->url);
         }
     }
-    frame.connections.push_back(net::URLConnection::make(
-        load, std::make_shared<DocumentLoader>(self(), frameId, generation)));
+    frame.connections.push_back(LoadPolicy::start(
+        load, std::make_shared<DocumentLoader>(self(), frameId, generation), page, what));
 }
 
 void WebView::beginFrameLoad(int frameId, const net::URLRequest& request) {
@@ -1155,13 +1252,11 @@ void WebView::commitDocument(int frameId, const std::string& html, const foundat
             if (script.contains("src") && script["src"].is_string()) {
                 const auto source =
                     foundation::URL::fromString(script["src"].get<std::string>(), url);
-                if (source && mayLoad(frameId, *source, "a script")) {
-                    net::URLRequest request = prepared(net::URLRequest(*source));
-                    request.setValue(url.absoluteString(), "Referer");
-                    request.setMainDocumentURL(frames_.at(kMainFrame)->url);
-                    frame.connections.push_back(net::URLConnection::make(
-                        request, std::make_shared<ScriptLoader>(self(), frameId, generation,
-                                                                entry.key, false)));
+                if (source) {
+                    startLoad(frameId, net::URLRequest(*source),
+                              std::make_shared<ScriptLoader>(self(), frameId, generation, entry.key,
+                                                             false),
+                              "a script");
                 } else {
                     entry.ready = true;
                 }

@@ -17,7 +17,10 @@
 // logged, never fatal; a script that runs past the time limit (see
 // ScriptEngine) is ended, its document runs no script any more and a load in
 // progress fails. Documents that are not local files never load local files
-// (refusals are logged).
+// (see LoadPolicy; refusals are logged), and documents reach each other's DOM
+// only within one origin (see SecurityOrigin): across origins a frame's
+// contentDocument is null and a window offers only postMessage, location
+// assignment and closed.
 
 #include <JavaScriptCore/JavaScript.h>
 
@@ -29,7 +32,6 @@
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Observable.h"
-#include "platform/foundation/Timer.h"
 #include "platform/foundation/URL.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLError.h"
@@ -45,7 +47,8 @@
 
 namespace net {
 class URLConnection;
-}
+class URLConnectionDelegate;
+}  // namespace net
 
 namespace web {
 
@@ -143,6 +146,13 @@ class WebView : public ui::View {
     // The image the page loaded from `url` (absolute), decoded; nullptr while
     // it has not arrived or when it is not a picture.
     graphics::Image::Ptr loadedImage(const std::string& url) const;
+    // The painter's reading of a frame's document (DocumentReader::script()),
+    // made in the frame's own context; "" without one. Its URL, which local
+    // files the painter may read depend on, is the frame's own, not the one
+    // the page's objects give.
+    std::string frameDocumentText(int frameId);
+    // The same for a reading the frame's own script made.
+    std::string frameDocumentText(int frameId, const std::string& reading) const;
     // The canvases the page's scripts draw in, for the painter.
     const CanvasBindings& canvases() const { return canvases_; }
 
@@ -160,6 +170,8 @@ class WebView : public ui::View {
         std::string url;
         NavigationType type;
         bool newWindow;
+        // The document that asked (the target frame's when not given).
+        std::optional<foundation::URL> page = std::nullopt;
     };
     class DocumentLoader;
     class ScriptLoader;
@@ -173,19 +185,37 @@ class WebView : public ui::View {
     // The frame whose current context is `serial`, or nullptr.
     Frame* liveFrame(int frameId, unsigned serial);
     void removeChildFrames(int frameId);
-    // Whether the frame's document may load `url` as `what` (logged when
-    // not): only documents that are local files load local files.
-    bool mayLoad(int frameId, const foundation::URL& url, std::string_view what) const;
+    // The address the frame's document acts with, for the rules of local
+    // files and of origins: its own, or for about:blank and a frame not
+    // loaded yet that of the frame holding it.
+    foundation::URL pageURL(int frameId) const;
+    // Starts a load of a sub-resource of the frame's document (a script, an
+    // image, a style sheet...): every such load goes through here, so the
+    // rule for local files (LoadPolicy) judges it and each of its redirects,
+    // and it carries the document as Referer.
+    void startLoad(int frameId, net::URLRequest request,
+                   std::shared_ptr<net::URLConnectionDelegate> loader, std::string what);
+    // Whether the documents of the two frames have one origin.
+    bool sameOrigin(int frameId, int otherId) const;
+    // Sends `data` (JSON) from one frame's window to another's on the next
+    // turn, when the receiver's origin is `targetOrigin` ("*": any).
+    void postMessage(int sourceId, int targetId, const std::string& data,
+                     const std::string& targetOrigin);
     void retireEngine(std::unique_ptr<ScriptEngine> engine);
     void connectionEnded(int frameId, const net::URLConnection& connection);
 
     // Navigation.
     void queueNavigation(PendingNavigation navigation);
     void drainNavigations();
+    // `page` is the document that asked for the navigation; nullopt: the
+    // application.
     void navigate(int frameId, net::URLRequest request, NavigationType type, bool newWindow,
-                  std::optional<std::string> html = std::nullopt, int historyIndex = -1);
+                  std::optional<std::string> html = std::nullopt, int historyIndex = -1,
+                  std::optional<foundation::URL> page = std::nullopt);
+    // The action's source frame carries `page`, the document that asked (no
+    // URL for the application's own loads).
     bool decidePolicy(int frameId, const net::URLRequest& request, NavigationType type,
-                      bool newWindow);
+                      bool newWindow, const std::optional<foundation::URL>& page = std::nullopt);
     net::URLRequest prepared(net::URLRequest request) const;
     FrameInfo frameInfo(int frameId) const;
 
@@ -210,7 +240,8 @@ class WebView : public ui::View {
     // Script hooks.
     std::string evaluateIn(int frameId, const std::string& script);
     // Stops the frame's document from running scripts (one ran past the
-    // time limit): its timers go, and a load in progress fails.
+    // time limit): its timers and event listeners go, and a load in progress
+    // fails; the document as it stands is still painted and tapped.
     void haltFrame(int frameId);
     void setTimer(int frameId, unsigned serial, long id, double milliseconds, bool repeats);
     void clearTimers(std::optional<int> frameId = std::nullopt);
@@ -228,12 +259,12 @@ class WebView : public ui::View {
     std::map<std::string, graphics::Image::Ptr> images_;
     CanvasBindings canvases_{[this](const std::string& url) { return loadedImage(url); }};
     int scriptDepth_ = 0;
+    // The frame whose evaluation the running script started in.
+    int entryFrame_ = 0;
     std::map<int, std::unique_ptr<Frame>> frames_;
     int nextFrameId_ = 1;
     std::vector<PendingNavigation> navigations_;
     bool drainScheduled_ = false;
-    // Page timers by frame and the page's timer id.
-    std::map<std::pair<int, long>, std::shared_ptr<foundation::Timer>> timers_;
 
     BackForwardList history_;
     bool loading_ = false;

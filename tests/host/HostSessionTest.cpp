@@ -204,6 +204,33 @@ TEST_F(HostSessionTest, PointedAtAnAdServerTheDetailScreenShowsItsAd) {
         << output;
 }
 
+TEST_F(HostSessionTest, AnAdWhoseTimersReArmFreezesNeitherTheScanNorTheCommands) {
+    testing_support::AdServer server;
+    auto ad = server.ad(testing_support::AdServer::AdKind::html, "Scan more codes");
+    const std::string timers =
+        "<script>function spin() { setTimeout(spin, 0); } spin();"
+        "for (var i = 0; i < 20000; i++) setInterval(function () {}, 1);</script></body>";
+    ad.body.replace(ad.body.find("</body>"), 7, timers);
+    server.setAdResponse(ad);
+    const auto sample = (folder_ / "ad.png").string();
+    ASSERT_TRUE(SamplePhoto::write(sample, "https://example.com/"));
+    ::setenv("BARCODES_AD_SERVER", (server.origin() + "/").c_str(), 1);
+    std::string output;
+    const int status = run("scan " + sample, &output, false);
+    ::unsetenv("BARCODES_AD_SERVER");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Ad \"Scan more codes\""), std::string::npos) << output;
+
+    server.useAsSDKCoreServer();
+    launch();
+    ASSERT_TRUE(session_->photo(sample).ok);
+    ASSERT_NE(session_->screen().find("Ad \"Scan more codes\""), std::string::npos)
+        << session_->screen();
+    for (const char* command : {"screen", "back", "screen"}) {
+        EXPECT_TRUE(session_->execute(command).ok) << command;
+    }
+}
+
 TEST_F(HostSessionTest, ATapReachesTheLinkOfTheAdOnScreen) {
     testing_support::AdServer server;
     server.useAsSDKCoreServer();

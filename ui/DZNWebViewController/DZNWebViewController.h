@@ -5,7 +5,8 @@
 // forward, stop-or-reload and share, a thin progress bar under the
 // navigation bar, a two-line title with the page's title and URL, history
 // lists on a long press of back or forward, a share sheet with the
-// browser's own activities, and bars that hide on swipe.
+// browser's own activities, and bars that hide on swipe. A page of the
+// network opens no local file (refused and logged).
 
 #include <memory>
 #include <optional>
@@ -134,6 +135,8 @@ class DZNWebViewController : public ui::ViewController,
 
     // Web view.
     void webViewDidUpdateProgress(web::WebView& webView, double progress) override;
+    web::NavigationActionPolicy decidePolicyForNavigationAction(
+        web::WebView& webView, const web::NavigationAction& action) override;
     void didStartProvisionalNavigation(web::WebView& webView) override;
     void didCommitNavigation(web::WebView& webView) override;
     void didFinishNavigation(web::WebView& webView) override;

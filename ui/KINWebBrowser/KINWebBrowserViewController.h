@@ -3,7 +3,8 @@
 // The modal in-app browser for http and https links: one web view under a
 // navigation bar with a thin progress bar, a tool bar with back, forward,
 // refresh-or-stop and share, a Done button, and a confirmation before a link
-// of another scheme leaves for an outside app. It takes the newer web-view
+// of another scheme leaves for an outside app; a page of the network opens no
+// local file (refused and logged). It takes the newer web-view
 // road (navigation delegate, observed progress) when the "WKWebView" class
 // is registered, else the classic one (should-start delegate, simulated
 // progress); every operation asks which web view it holds.

@@ -15,6 +15,7 @@
 #include "ads/webview/GADWebView.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Outline.h"
@@ -202,6 +203,15 @@ TEST_F(GADSlotResponseTest, HTMLAdLoadsInTheWebViewAndIsShownOnce) {
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return impressions > 0; }, 10));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(impressions, 1);
+}
+
+TEST_F(GADSlotResponseTest, AnAdWhosePageIsALocalFileFailsAtOnce) {
+    foundation::LogCapture log;
+    loadAd({{"ad_html", "<p>ad</p>"}, {"ad_base_url", "file:///tmp/ad.html"}});
+    // Failed on the turn it was refused, not at the request's time-out.
+    EXPECT_EQ(slot->state(), GADSlotStateFailed);
+    EXPECT_EQ(owner->events, (std::vector<std::string>{"view", "failed 2"}));
+    EXPECT_TRUE(log.contains("Refused the ad page file:///tmp/ad.html")) << log.text();
 }
 
 TEST_F(GADSlotResponseTest, MediatedResponsesGoToTheGlueAndWaitThereWithoutTheRequestTimeOut) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +231,21 @@ TEST(RunLoopClockTest, RealClockFiresTimersWhileRunning) {
     RunLoop::main().performAfter(0.01, [&] { order.push_back(1); });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 2; }, 10.0));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(RunLoopClockTest, RunningGivesUpOnTimeWhileWorkKeepsFallingDue) {
+    // A timer whose callback outlasts its interval is due again each time
+    // it ends.
+    int fires = 0;
+    auto busy = Timer::make(0.001, true, [&](Timer&) {
+        ++fires;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    RunLoop::main().addTimer(busy);
+    EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+    RunLoop::main().runFor(0.05);
+    EXPECT_GT(fires, 1);
+    busy->invalidate();
 }
 
 TEST_F(RunLoopTest, AThreadsLoopAsATaskQueueRunsBlocksOnThatThreadUntilTheThreadEnds) {

@@ -1,17 +1,24 @@
-// Hostile pages through a web view: scripts that never end are ended, deep
-// and huge documents load and paint in bounded time, and pages from the
-// network never reach local files.
+// Hostile pages through a web view: scripts that never end are ended and
+// the page stays on screen, timers that re-arm leave the run loop to the
+// application, deep and huge documents load and paint in bounded time, and
+// pages from the network never reach local files.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/TouchSimulator.h"
+#include "platform/ui/Window.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/WebView.h"
@@ -64,8 +71,40 @@ TEST_F(ShortScriptTimeLimit, AScriptThatNeverEndsIsEndedAndFailsTheLoad) {
     EXPECT_EQ(recorder->events.back(), "fail -1");
     EXPECT_TRUE(log.contains("http://ads.test/ad"));
     EXPECT_TRUE(log.contains("ran longer than 1 s and was ended"));
-    // The page runs nothing any more.
-    EXPECT_EQ(eval("typeof after"), "");
+    // The page runs none of its scripts any more.
+    EXPECT_EQ(eval("typeof after"), "undefined");
+}
+
+TEST_F(ShortScriptTimeLimit, APageWhoseScriptWasEndedStillPaintsAndTakesTaps) {
+    web::ScriptEngine::setTimeLimit(0.25);
+    auto window = ui::Window::make();
+    window->addSubview(view);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(
+        load("<body style='margin:0'><h1>Title</h1><p>Visible</p>"
+             "<a id='more' href='gmsg://ad/more'>More</a>"
+             "<script>var heard = 0; document.addEventListener('click', function () { heard++; "
+             "}); setInterval(function () { heard += 100; }, 5); for (;;) {}</script>"
+             "<script>var after = 1;</script></body>"));
+    EXPECT_EQ(recorder->events.back(), "fail -1");
+
+    const auto image = web::Painter::snapshot(*view);
+    ASSERT_TRUE(image);
+    const auto ink = inkIn(*image->bitmap(), {0, 0, 320, 250}, {0, 0, 0, 0});
+    EXPECT_GT(ink.count, 100) << "the parsed text is painted";
+
+    const std::string centre = eval(
+        "var r = document.getElementById('more').getBoundingClientRect(); (r.left + r.width / 2) "
+        "+ ' ' + (r.top + r.height / 2)");
+    graphics::Point point;
+    ASSERT_EQ(std::sscanf(centre.c_str(), "%lf %lf", &point.x, &point.y), 2) << centre;
+    ui::TouchSimulator::tap(window, point);
+    foundation::RunLoop::main().runFor(0.05);
+    EXPECT_NE(
+        std::find(recorder->events.begin(), recorder->events.end(), "should link gmsg://ad/more"),
+        recorder->events.end());
+    // The ended script's listener and timer and the later script stay stopped.
+    EXPECT_EQ(eval("heard + ':' + typeof after"), "0:undefined");
 }
 
 TEST_F(ShortScriptTimeLimit, ATimerThatNeverEndsIsEndedOnceAndTheOthersStop) {
@@ -81,6 +120,49 @@ TEST_F(ShortScriptTimeLimit, ATimerThatNeverEndsIsEndedOnceAndTheOthersStop) {
     // A new document runs scripts again.
     ASSERT_TRUE(load("<body><script>var fresh = 'yes';</script></body>"));
     EXPECT_EQ(eval("fresh"), "yes");
+}
+
+TEST_F(WebPageLimitsTest, TimersThatReArmLeaveTheRunLoopToTheApplication) {
+    struct Case {
+        const char* rule;
+        const char* script;
+        bool throttled;
+    };
+    const Case cases[] = {
+        {"a timeout re-armed from its own callback is clamped",
+         "function spin() { fired++; setTimeout(spin, 0); } spin();", false},
+        {"callbacks that hold the main thread are throttled",
+         "for (var i = 0; i < 20000; i++) setInterval(function () { fired++; }, 1);", true},
+    };
+    auto& loop = foundation::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        foundation::LogCapture log;
+        ASSERT_TRUE(
+            load(std::string("<body><script>var fired = 0;") + c.script + "</script></body>"));
+        loop.runUntilIdle();
+        bool ownWork = false;
+        loop.performAfter(0.05, [&] { ownWork = true; });
+        EXPECT_TRUE(loop.runUntil([&] { return ownWork; }, 30));
+        loop.runFor(0.1);
+        EXPECT_GT(std::stoi(eval("fired")), 7) << "the page's timers go on";
+        EXPECT_EQ(log.contains("Throttled the timers of http://ads.test/ad"), c.throttled)
+            << log.text();
+        ASSERT_TRUE(load("<body></body>"));
+    }
+}
+
+TEST_F(WebPageLimitsTest, TimersNestedDeeperThanFiveWaitAtLeastFourMilliseconds) {
+    foundation::ManualClock clock;
+    ASSERT_TRUE(
+        load("<body><script>var chained = 0, ticks = 0;"
+             "function spin() { chained++; setTimeout(spin, 0); } spin();"
+             "setInterval(function () { ticks++; }, 0);</script></body>"));
+    // The script's call, then five nested timers and a sixth at 0 ms; the
+    // interval counts as nested from its sixth fire on.
+    EXPECT_EQ(eval("chained + ':' + ticks"), "7:6");
+    clock.advance(0.1);
+    EXPECT_EQ(eval("chained + ':' + ticks"), "32:31");
 }
 
 TEST_F(WebPageLimitsTest, DeeplyNestedElementsAreBoundedAndKeepTheirContent) {

@@ -345,6 +345,37 @@ TEST_F(DZNWebViewControllerTest, NewWindowLinksOpenInTheSameBrowser) {
     EXPECT_EQ(presenter->presentedViewController(), navigation);
 }
 
+TEST_F(DZNWebViewControllerTest, APageOfTheNetworkOpensNoLocalFileButTheAppStillDoes) {
+    const std::string file = foundation::ApplicationHome::documents() + "/history.html";
+    std::ofstream(file) << "<title>History</title>";
+    const std::string fileURL = URL::fileURL(file).absoluteString();
+    server.server().Get("/redirect", [&fileURL](const httplib::Request&, httplib::Response& r) {
+        r.status = 302;
+        r.set_header("Location", fileURL);
+    });
+    server.serve("/links", 200,
+                 "<title>Links</title><a id='direct' href='" + fileURL +
+                     "'>a</a>"
+                     "<a id='lenient' href='" +
+                     fileURL +
+                     "#%zz'>b</a>"
+                     "<a id='redirect' href='/redirect'>c</a>"
+                     "<a id='window' target='_blank' href='" +
+                     fileURL + "?%zz'>d</a>");
+    present(DZNWebViewController::make());
+    load("/links");
+    for (const char* link : {"direct", "lenient", "redirect", "window"}) {
+        browser->webView()->tapElement(link);
+        settle();
+        EXPECT_EQ(browser->webView()->title(), "Links") << link;
+    }
+
+    // The application's own load of a local file is no page's.
+    browser->loadURL(URL::fileURL(file));
+    settle();
+    EXPECT_EQ(browser->webView()->title(), "History");
+}
+
 TEST_F(DZNWebViewControllerTest, NavigationBarIsKeptInReachWhileBarsHideOnSwipe) {
     present(DZNWebViewController::make());
     EXPECT_TRUE(navigation->hidesBarsOnSwipe());

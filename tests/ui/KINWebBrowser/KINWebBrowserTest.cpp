@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Clock.h"
@@ -331,6 +335,40 @@ TEST_P(KINWebBrowserTest, DoneDismissesTheWholeNavigationController) {
     RunLoop::main().runFor(0.6);
     EXPECT_EQ(delegate->willDismiss, 1);
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_P(KINWebBrowserTest, APageOfTheNetworkOpensNoLocalFileByAnyRoad) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kin-local-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "prefs.html") << "<title>Preferences</title>";
+    const std::string file = "file://" + (folder / "prefs.html").string();
+    server.server().Get("/redirect", [&file](const httplib::Request&, httplib::Response& r) {
+        r.status = 302;
+        r.set_header("Location", file);
+    });
+    server.serve("/files", 200,
+                 "<title>Files</title><a id='direct' href='" + file +
+                     "'>a</a>"
+                     "<a id='lenient' href='" +
+                     file +
+                     "?x=%zz'>b</a>"
+                     "<a id='redirect' href='/redirect'>c</a>"
+                     "<a id='window' target='_blank' href='" +
+                     file + "?x=%zz'>d</a>");
+    load("/files");
+    ASSERT_EQ(webView().title(), "Files");
+    for (const char* link : {"direct", "lenient", "redirect", "window"}) {
+        webView().tapElement(link);
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().runUntil([&] { return !webView().isLoading(); }, 10);
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(webView().title(), "Files") << link;
+        EXPECT_EQ(webView().URL()->absoluteString(), server.url("/files")) << link;
+        EXPECT_EQ(topAlert(), nullptr) << link;
+    }
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KINWebBrowserTest, testing::Bool(),
