@@ -137,6 +137,10 @@ void GADBannerView::setFrame(const graphics::Rect& frame) {
     if (GADAdSizeGetCGSize(adSize()) != frame.size) {
         setAdSize(GADAdSizeFromCGSize(frame.size));
     }
+    // The ad moves with the banner.
+    if (slot_) {
+        slot_->notifyMRAIDCreativeOfPosition();
+    }
 }
 
 void GADBannerView::setBounds(const graphics::Rect& bounds) {

@@ -256,6 +256,8 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     // its web view is hidden and its viewability and rotation watch end;
     // the next load or refresh shows its ad as ever.
     void closeAdInPlace(GADWebView& webView) override;
+    // The slot's own web view moved: its MRAID page hears where it sits.
+    void adViewDidMove(GADWebView& webView) override;
     // The current ad is an MRAID ad.
     bool isMRAIDEnabled() const override;
     void didLoadMRAIDAd();
@@ -265,7 +267,13 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     void notifyMRAIDCreativeWithExposure(GADActiveViewMonitor& monitor);
     void didUnloadMRAIDAd();
     void notifyMRAIDCreativeWithVisibility(bool visible);
+    // Also tells the page where its ad now sits.
     void notifyOrientationToMRAIDCreative();
+    // While the web view sits in its place (not expanded over the screen)
+    // and in a window, an MRAID page hears where: "onPositionChanged" with
+    // the web view's frame in screen points, whenever it differs from the
+    // last one the page heard.
+    void notifyMRAIDCreativeOfPosition();
     void notifyDeviceFeatures();
     void SDKDidBecomeReady();
 
@@ -399,6 +407,8 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     bool countedForMRAID_ = false;
     bool isListeningToDeviceOrientationChangeEvent_ = false;
     graphics::Rect creativeViewBounds_;
+    // The ad's place on screen that its MRAID page heard last.
+    std::optional<graphics::Rect> MRAIDPositionSent_;
     std::shared_ptr<GADActiveViewMonitor> activeViewMonitor_;
     std::uint64_t activeViewMonitorSequenceNumber_ = 0;
     std::shared_ptr<GADActiveViewSDKCoreWebView> SDKCoreWebView_;

@@ -1,5 +1,6 @@
 // The slot's side of MRAID ads: the mark set when an MRAID script is served
-// for its page, and the events its page hears once loaded.
+// for its page, and the events its page hears once loaded, where its ad sits
+// on screen among them.
 
 #include "ads/api/GADAd.h"
 #include "ads/api/GADRequest.h"
@@ -8,6 +9,7 @@
 #include "ads/foundation/GADDevice.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADWebView.h"
+#include "platform/ui/Window.h"
 
 bool GADSlot::isInterstitialSlot() const {
     return adType_ && adType_->isInterstitial();
@@ -42,6 +44,12 @@ void GADSlot::closeAdInPlace(GADWebView& webView) {
     finishActiveViewReporting();
 }
 
+void GADSlot::adViewDidMove(GADWebView& webView) {
+    if (&webView == webView_.get()) {
+        notifyMRAIDCreativeOfPosition();
+    }
+}
+
 bool GADSlot::isChildDirected() const {
     return request_ && request_->childDirectedTreatment() == std::optional(true);
 }
@@ -51,6 +59,8 @@ bool GADSlot::isMRAIDEnabled() const {
 }
 
 void GADSlot::didLoadMRAIDAd() {
+    // A new page has heard no place yet.
+    MRAIDPositionSent_.reset();
     std::weak_ptr<GADSlot> weakSelf = weak_from_this();
     addCreativeOrientationChangeObserver(shared_from_this(), [weakSelf] {
         if (auto slot = weakSelf.lock()) {
@@ -59,6 +69,7 @@ void GADSlot::didLoadMRAIDAd() {
     });
     beginListeningToDeviceOrientationChangeEvent();
     notifyDeviceFeatures();
+    notifyMRAIDCreativeOfPosition();
     SDKDidBecomeReady();
 }
 
@@ -107,6 +118,33 @@ void GADSlot::notifyOrientationToMRAIDCreative() {
             {"width", screen.size.width},
             {"height", screen.size.height},
             {"isOrientationLandscape", device.isOrientationLandscape() ? "1" : "0"}},
+        webView_);
+    notifyMRAIDCreativeOfPosition();
+}
+
+void GADSlot::notifyMRAIDCreativeOfPosition() {
+    // An expanded ad's web view is over the whole screen, not in its place.
+    if (!isMRAIDEnabled() || webView_->savedState()) {
+        return;
+    }
+    const auto superview = webView_->superview();
+    const auto window = webView_->window();
+    if (!superview || !window) {
+        return;
+    }
+    graphics::Rect frame = superview->convertRectToView(webView_->frame(), nullptr);
+    frame.origin.x += window->frame().origin.x;
+    frame.origin.y += window->frame().origin.y;
+    if (MRAIDPositionSent_ == frame) {
+        return;
+    }
+    MRAIDPositionSent_ = frame;
+    GADNotificationCenter::defaultCenter().postJSNotification(
+        "onPositionChanged",
+        foundation::Dictionary{{"x", frame.origin.x},
+                               {"y", frame.origin.y},
+                               {"width", frame.size.width},
+                               {"height", frame.size.height}},
         webView_);
 }
 

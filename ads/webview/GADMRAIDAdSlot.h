@@ -2,7 +2,8 @@
 
 // The slot behind an ad web view as the MRAID script interception and the
 // MRAID messages see it: which script it needs, the mark that its ad is an
-// MRAID ad, and its ad closing where it is shown. Main thread.
+// MRAID ad, its ad closing where it is shown, and its ad's view moving on
+// screen. Main thread.
 
 class GADWebView;
 
@@ -17,4 +18,6 @@ class GADMRAIDAdSlot {
     // The ad of the page in `webView` closed itself where it is shown (not
     // over the whole screen).
     virtual void closeAdInPlace(GADWebView& webView) { (void)webView; }
+    // `webView` may have moved or changed size on screen.
+    virtual void adViewDidMove(GADWebView& webView) { (void)webView; }
 };

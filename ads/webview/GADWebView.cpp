@@ -8,6 +8,7 @@
 #include "ads/foundation/GADSDKVersion.h"
 #include "ads/webview/GADAdURLStash.h"
 #include "ads/webview/GADImpressionTicketGestureRecognizer.h"
+#include "ads/webview/GADMRAIDAdSlot.h"
 #include "ads/webview/GADMRAIDInterceptor.h"
 #include "ads/webview/GADNotificationCenter.h"
 #include "ads/webview/GADUIWebViewGestureDelegate.h"
@@ -185,6 +186,19 @@ void GADWebView::setOpaqueWithWebView(bool opaque) {
 void GADWebView::setFrame(const graphics::Rect& frame) {
     ui::View::setFrame(frame);
     webView_->setFrame(bounds());
+    tellSlotOfMove();
+}
+
+void GADWebView::didMoveToWindow() {
+    ui::View::didMoveToWindow();
+    tellSlotOfMove();
+}
+
+void GADWebView::tellSlotOfMove() {
+    const auto delegate = this->delegate();
+    if (const auto slot = delegate ? delegate->MRAIDAdSlot() : nullptr) {
+        slot->adViewDidMove(*this);
+    }
 }
 
 void GADWebView::loadHTMLString(const std::string& html,
@@ -270,6 +284,7 @@ void GADWebView::restoreState() {
     savedDelegate_.reset();
     viewControllerBeforeExpanded_.reset();
     savedState_ = false;
+    tellSlotOfMove();
 }
 
 ui::View::Ptr GADWebView::hitTest(graphics::Point point, const ui::Event* event) {

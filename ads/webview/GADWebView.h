@@ -5,7 +5,8 @@
 // GADWebViewDelegate, records its ad URL in GADAdURLStash, tells the page its
 // window orientation, sends component events once the page has loaded,
 // remembers whether a finger touched it, keeps its place in the view tree
-// across an expanded ad, and opens a debug dialog on a zig-zag swipe. On
+// across an expanded ad, tells the slot behind its page when it moves, and
+// opens a debug dialog on a zig-zag swipe. On
 // destruction its web view goes back to the pool. Main thread.
 
 #include <memory>
@@ -89,8 +90,11 @@ class GADWebView : public ui::View, public ui::AlertViewDelegate {
 
     // A touch reaching the hit test marks the view touched.
     Ptr hitTest(graphics::Point point, const ui::Event* event) override;
+    // A new frame, window or place after an expanded ad tells the slot
+    // behind the page that the view may have moved.
     void setFrame(const graphics::Rect& frame) override;
     void didMoveToSuperview() override;
+    void didMoveToWindow() override;
 
     // Forwarded to the platform web view.
     virtual std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
@@ -154,6 +158,8 @@ class GADWebView : public ui::View, public ui::AlertViewDelegate {
 
   private:
     class Forwarder;
+
+    void tellSlotOfMove();
 
     std::shared_ptr<web::WebView> webView_;
     std::shared_ptr<Forwarder> forwarder_;

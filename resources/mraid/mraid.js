@@ -32,7 +32,8 @@
   let landscape = false;
   let features = {sms: false, tel: false, calendar: false, storePicture: false, inlineVideo: false};
   let screenSize = {width: window.innerWidth || 0, height: window.innerHeight || 0};
-  const defaultPosition = {x: 0, y: 0, width: window.innerWidth || 0, height: window.innerHeight || 0};
+  // Where the ad sits on the screen in its place, until the component says.
+  let defaultPosition = {x: 0, y: 0, width: window.innerWidth || 0, height: window.innerHeight || 0};
   let currentPosition = {...defaultPosition};
   let expandProperties = {width: screenSize.width, height: screenSize.height, useCustomClose: false,
     isModal: true};
@@ -219,6 +220,21 @@
       }
       if (state === 'expanded' || placementType === 'interstitial') {
         setCurrentPosition(fullScreen());
+      }
+    },
+    // Where the ad sits on the screen in its place, in points. An expanded
+    // or resized ad is elsewhere until it comes back.
+    onPositionChanged(info) {
+      const position = {x: info.x, y: info.y, width: info.width, height: info.height};
+      if (!Object.values(position).every(isNumber) || position.width < 0 ||
+          position.height < 0) {
+        return;
+      }
+      defaultPosition = position;
+      if (state === 'loading') {
+        currentPosition = {...position};
+      } else if (state !== 'expanded' && state !== 'resized') {
+        setCurrentPosition(position);
       }
     },
     onDeviceFeaturesReceived(info) {

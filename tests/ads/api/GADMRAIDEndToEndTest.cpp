@@ -313,6 +313,52 @@ TEST_F(GADMRAIDEndToEnd, TheSecondPageOfATwoPartExpansionHasMRAID) {
     banner->removeFromSuperview();
 }
 
+TEST_F(GADMRAIDEndToEnd, ABannerKnowsWhereItSitsAsItMovesAndAfterAnExpansion) {
+    AdServer::Response ad = server.ad(AdServer::AdKind::html);
+    ad.body =
+        "<!DOCTYPE html><html><body>Placed<script>"
+        "mraid.addEventListener('ready', function () { window.ready = true; });"
+        "</script></body></html>";
+    server.setAdResponse(ad);
+    auto banner = showBanner(kGADAdSizeBanner, root->view());
+    const auto& page = banner->slot()->webView();
+    const auto js = [&](const std::string& script) {
+        return page->stringByEvaluatingJavaScriptFromString(script);
+    };
+    const auto positions = [&] {
+        return js(
+            "var d = mraid.getDefaultPosition(), c = mraid.getCurrentPosition();"
+            "[d.x, d.y, d.width, d.height, c.x, c.y, c.width, c.height].join()");
+    };
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return js("String(window.ready)") == "true"; }, 30));
+    EXPECT_EQ(positions(), "0,100,320,50,0,100,320,50");
+    // The close area of a 200 high ad below that place would leave the
+    // screen from lower down.
+    EXPECT_EQ(js("String(mraid.setResizeProperties({width: 320, height: 200, offsetY: 250,"
+                 " customClosePosition: 'bottom-center'}))"),
+              "true");
+    banner->setFrame({0, 400, 320, 50});
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(positions(), "0,400,320,50,0,400,320,50");
+    EXPECT_EQ(js("String(mraid.setResizeProperties({width: 320, height: 200, offsetY: 250,"
+                 " customClosePosition: 'bottom-center'}))"),
+              "false");
+
+    // Moved while expanded, the ad comes back to its new place.
+    js("mraid.expand()");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return js("mraid.getState()") == "expanded"; }, 10));
+    EXPECT_EQ(positions(), "0,400,320,50,0,0,320,568");
+    banner->setFrame({0, 250, 320, 50});
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(positions(), "0,400,320,50,0,0,320,568");
+    js("mraid.close()");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return window->topViewController() == root; }, 10));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(js("mraid.getState()"), "default");
+    EXPECT_EQ(positions(), "0,250,320,50,0,250,320,50");
+    banner->removeFromSuperview();
+}
+
 TEST_F(GADMRAIDEndToEnd, ABannerThreeQuartersOffScreenIsAQuarterExposed) {
     AdServer::Response ad = server.ad(AdServer::AdKind::html);
     ad.body =

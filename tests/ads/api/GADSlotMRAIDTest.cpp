@@ -229,7 +229,7 @@ TEST_F(GADSlotMRAIDTest, AnExpansionWithoutAViewControllerIsRefusedAndCloseTells
     EXPECT_EQ(errors(), "expand");
     EXPECT_EQ(page("mraid.getState()"), "default");
     EXPECT_EQ(page("JSON.stringify(mraid.getCurrentPosition())"),
-              "{\"x\":0,\"y\":0,\"width\":320,\"height\":50}");
+              "{\"x\":0,\"y\":100,\"width\":320,\"height\":50}");
     EXPECT_EQ(act("String(mraid.close())"), "true");
     EXPECT_EQ(page("states.join()"), "hidden");
     EXPECT_EQ(messages,
@@ -278,7 +278,7 @@ TEST_F(GADSlotMRAIDTest, AResizeReachesTheComponentWhichRefusesItAndOneBeyondIsR
     EXPECT_EQ(errors(), "resize");
     EXPECT_EQ(page("mraid.getState()"), "default");
     EXPECT_EQ(page("JSON.stringify(mraid.getCurrentPosition())"),
-              "{\"x\":0,\"y\":0,\"width\":320,\"height\":50}");
+              "{\"x\":0,\"y\":100,\"width\":320,\"height\":50}");
     act("errors.length = 0");
     messages.clear();
 
@@ -337,6 +337,45 @@ TEST_F(GADSlotMRAIDTest, ResizePropertiesMayTakeTheAdButNeverItsCloseAreaOffScre
     };
     for (const auto& c : cases) {
         act("errors.length = 0;");
+        EXPECT_EQ(act("String(mraid.setResizeProperties({" + std::string(c.properties) + "}))"),
+                  c.accepted ? "true" : "false")
+            << c.properties;
+        EXPECT_EQ(errors(), c.accepted ? "" : "setResizeProperties") << c.properties;
+    }
+}
+
+TEST_F(GADSlotMRAIDTest, TheAdKnowsWhereItSitsAndItsCloseAreaIsCheckedFromThere) {
+    renderMRAIDAd();
+    listen();
+    EXPECT_EQ(page("JSON.stringify([mraid.getDefaultPosition(), mraid.getCurrentPosition()])"),
+              "[{\"x\":0,\"y\":100,\"width\":320,\"height\":50},"
+              "{\"x\":0,\"y\":100,\"width\":320,\"height\":50}]");
+    struct Case {
+        graphics::Rect place;
+        const char* properties;
+        bool accepted;
+    };
+    // On a 320x568 screen; each verdict is the opposite of the one the same
+    // properties get at the screen's corner.
+    const std::vector<Case> cases = {
+        {{0, 100, 320, 50},
+         "width: 300, height: 300, offsetY: 200, customClosePosition: 'bottom-right'",
+         false},
+        {{0, 100, 320, 50}, "width: 300, height: 100, offsetY: -80", true},
+        {{80, 300, 240, 50}, "width: 300, height: 100", false},
+        {{80, 300, 240, 50},
+         "width: 300, height: 100, offsetX: -80, customClosePosition: 'top-left'",
+         true},
+    };
+    for (const auto& c : cases) {
+        slot->webView()->setFrame(c.place);
+        act("errors.length = 0;");
+        const std::string place = "{\"x\":" + std::to_string(int(c.place.origin.x)) +
+                                  ",\"y\":" + std::to_string(int(c.place.origin.y)) +
+                                  ",\"width\":" + std::to_string(int(c.place.size.width)) +
+                                  ",\"height\":50}";
+        EXPECT_EQ(page("JSON.stringify(mraid.getDefaultPosition())"), place) << c.properties;
+        EXPECT_EQ(page("JSON.stringify(mraid.getCurrentPosition())"), place) << c.properties;
         EXPECT_EQ(act("String(mraid.setResizeProperties({" + std::string(c.properties) + "}))"),
                   c.accepted ? "true" : "false")
             << c.properties;

@@ -260,6 +260,46 @@ TEST_F(MRAIDScriptTest, ComponentEventsChangeWhatThePageSees) {
               "{\"x\":0,\"y\":0,\"width\":320,\"height\":50}");
 }
 
+TEST_F(MRAIDScriptTest, TheAdSitsWhereTheComponentSaysAndResizesFromThere) {
+    loadAd();
+    const std::string positions =
+        "JSON.stringify([mraid.getDefaultPosition(), mraid.getCurrentPosition()])";
+    run("VIRA_ReceiveMessage('onPositionChanged', {x: 0, y: 400, width: 320, height: 50});");
+    EXPECT_EQ(run(positions),
+              "[{\"x\":0,\"y\":400,\"width\":320,\"height\":50},"
+              "{\"x\":0,\"y\":400,\"width\":320,\"height\":50}]");
+    // From there a close area at the bottom of a 200 high ad is off screen.
+    EXPECT_EQ(run("String(mraid.setResizeProperties({width: 300, height: 200,"
+                  " customClosePosition: 'bottom-right'}))"),
+              "false");
+    EXPECT_EQ(run("String(mraid.setResizeProperties({width: 300, height: 200}))"), "true");
+    run("VIRA_ReceiveMessage('onPositionChanged', {x: 10, y: 400, width: 300, height: 60});");
+    flush();
+    EXPECT_EQ(run("changes.join(' ')"), "sizeChange:300,60");
+
+    // An expanded ad stays over the screen while its place moves, and
+    // comes back to the new place.
+    run("changes = []; mraid.expand(); VIRA_ReceiveMessage('expanding');"
+        "VIRA_ReceiveMessage('onPositionChanged', {x: 0, y: 200, width: 320, height: 50});");
+    EXPECT_EQ(run(positions),
+              "[{\"x\":0,\"y\":200,\"width\":320,\"height\":50},"
+              "{\"x\":0,\"y\":0,\"width\":320,\"height\":568}]");
+    run("VIRA_ReceiveMessage('collapsed');");
+    flush();
+    EXPECT_EQ(run("JSON.stringify(mraid.getCurrentPosition())"),
+              "{\"x\":0,\"y\":200,\"width\":320,\"height\":50}");
+    EXPECT_EQ(run("changes.join(' ')"),
+              "stateChange:expanded sizeChange:320,568 stateChange:default sizeChange:320,50");
+
+    // Places that are not numbers, or of a negative size, are ignored.
+    run("VIRA_ReceiveMessage('onPositionChanged', {x: '5', y: 0, width: 320, height: 50});"
+        "VIRA_ReceiveMessage('onPositionChanged', {x: 0, y: 0, width: -320, height: 50});"
+        "VIRA_ReceiveMessage('onPositionChanged', {x: 0, y: NaN, width: 320, height: 50});"
+        "VIRA_ReceiveMessage('onPositionChanged');");
+    EXPECT_EQ(run("JSON.stringify(mraid.getDefaultPosition())"),
+              "{\"x\":0,\"y\":200,\"width\":320,\"height\":50}");
+}
+
 TEST_F(MRAIDScriptTest, InterstitialsNeitherExpandNorResize) {
     loadAd("mraid_app_interstitial");
     run("mraid.expand(); mraid.setResizeProperties({width: 100, height: 100}); mraid.resize();"
