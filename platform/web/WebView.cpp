@@ -706,11 +706,11 @@ std::string WebView::frameDocumentText(int frameId) {
     return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
 }
 
-std::string WebView::frameDocumentText(int frameId, const std::string& reading) const {
+std::string WebView::frameDocumentText(int frameId, std::string reading) const {
     if (frames_.find(frameId) == frames_.end()) {
         return {};
     }
-    return DocumentReader::withURL(reading, pageURL(frameId).absoluteString());
+    return DocumentReader::withURL(std::move(reading), pageURL(frameId).absoluteString());
 }
 
 std::string WebView::evaluateIn(int frameId, const std::string& script) {
