@@ -134,7 +134,7 @@ std::optional<PageNode> readElement(Fields& fields, int& elements, int depth, Fr
         if (!name || !value) {
             return std::nullopt;
         }
-        node.attributes.insert_or_assign(std::string(*name), std::string(*value));
+        node.attributes.emplace_back(std::string(*name), std::string(*value));
     }
     auto frame = fields.next();
     if (!frame) {
