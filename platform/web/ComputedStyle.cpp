@@ -286,7 +286,7 @@ std::vector<StyleDeclaration> presentational(const PageNode& e) {
     if (align == "center" || align == "right" || align == "left") {
         add("text-align", align);
     }
-    if (e.attributes.count("hidden")) {
+    if (e.findAttribute("hidden")) {
         add("display", "none");
     }
     return out;

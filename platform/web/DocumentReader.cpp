@@ -12,10 +12,14 @@ namespace {
 // The answer is a flat list of fields, each ended by U+0001 (removed from
 // the texts it would end early):
 //   document  D, url, root node or "!", count of style sheets, their texts
-//   element   "<" tag, index, canvas id (0 without), style, count of
-//             attributes, names and values, "F" and the id of the frame it
-//             shows or "-", its child nodes, ">"
-//   text      "#" text
+//   element   "<", tag, canvas id (0 without), style, count of attributes,
+//             names and values, "F" and the id of the frame it shows or
+//             "-", its child nodes, ">"
+//   text      "#", text
+// Elements are numbered in the order they come, as the script numbers the
+// elements it hands back. The fields are the page's own strings wherever
+// they can be (tags, texts, attributes): a read of a long page makes little
+// more than the list and its joined text.
 // Only elements, texts and frames are read, 512 levels deep at most (what
 // scripts nest deeper is not shown). A flat list of strings costs the page
 // one string per field, and its reader no structure beyond the nodes. A
@@ -23,18 +27,18 @@ namespace {
 // another origin than the page's: the reader names the frame.
 constexpr std::string_view kFunction = R"JS(
 function (document, elements) {
-  var out = [], counter = 0, sheets = [];
+  var out = [], sheets = [];
   function field(s) { s = String(s); out.push(s.indexOf('\u0001') < 0 ? s : s.split('\u0001').join(' ')); }
   function node(n, level) {
-    if (n.nodeType === 3) { field('#' + n.data); return; }
+    if (n.nodeType === 3) { out.push('#'); field(n.data); return; }
     if (n.nodeType !== 1) return;
-    var index = counter++, tag = n.localName, attributes = n.attributes || [];
+    var tag = n.localName, attributes = n.attributes || [];
     if (elements) elements.push(n);
     if ((tag === 'style' || tag === 'link') && n._sheetText) {
       var sheet = n._sheetText();
       if (sheet !== null) sheets.push(sheet);
     }
-    field('<' + tag); out.push(String(index), String(n._canvasId || 0));
+    out.push('<'); field(tag); out.push(String(n._canvasId || 0));
     field(n.getAttribute('style') || ''); out.push(String(attributes.length));
     for (var i = 0; i < attributes.length; i++) { field(attributes[i].name); field(attributes[i].value); }
     var frame = (tag === 'iframe' || tag === 'frame') && n._frameId ? Number(n._frameId) : 0;
@@ -109,19 +113,19 @@ std::shared_ptr<PageDocument> readFrame(int frameId, int depth, FrameReading& fr
     return document ? std::make_shared<PageDocument>(std::move(*document)) : nullptr;
 }
 
-// The element whose "<tag" field was read.
-std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int depth,
-                                    FrameReading& frames, int level) {
+// The element whose "<" field was read, the `elements`th of its document.
+std::optional<PageNode> readElement(Fields& fields, int& elements, int depth, FrameReading& frames,
+                                    int level) {
     PageNode node;
-    node.tag = std::string(tag);
-    auto index = fields.number();
+    auto tag = fields.next();
     auto canvas = fields.number();
     auto style = fields.next();
     auto attributes = fields.number();
-    if (!index || !canvas || !style || !attributes || *attributes < 0) {
+    if (!tag || !canvas || !style || !attributes || *attributes < 0) {
         return std::nullopt;
     }
-    node.elementIndex = *index;
+    node.tag = std::string(*tag);
+    node.elementIndex = elements++;
     node.canvas = *canvas;
     node.style = std::string(*style);
     for (int i = 0; i < *attributes; ++i) {
@@ -130,7 +134,7 @@ std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int de
         if (!name || !value) {
             return std::nullopt;
         }
-        node.attributes.insert_or_assign(std::string(*name), std::string(*value));
+        node.attributes.emplace_back(std::string(*name), std::string(*value));
     }
     auto frame = fields.next();
     if (!frame) {
@@ -151,13 +155,17 @@ std::optional<PageNode> readElement(Fields& fields, std::string_view tag, int de
         if (*field == ">") {
             return node;
         }
-        if (!field->empty() && field->front() == '#') {
+        if (*field == "#") {
+            auto content = fields.next();
+            if (!content) {
+                return std::nullopt;
+            }
             PageNode text;
             text.isText = true;
-            text.text = std::string(field->substr(1));
+            text.text = std::string(*content);
             node.children.push_back(std::move(text));
-        } else if (!field->empty() && field->front() == '<' && depth < 520) {
-            auto child = readElement(fields, field->substr(1), depth + 1, frames, level);
+        } else if (*field == "<" && depth < 520) {
+            auto child = readElement(fields, elements, depth + 1, frames, level);
             if (!child) {
                 return std::nullopt;
             }
@@ -175,14 +183,15 @@ std::optional<PageDocument> readDocument(Fields& fields, int depth, FrameReading
     PageDocument document;
     auto url = fields.next();
     auto root = fields.next();
-    if (!url || !root || root->empty() || depth > 520) {
+    if (!url || !root || depth > 520) {
         return std::nullopt;
     }
     document.url = std::string(*url);
-    if (*root == "!" || root->front() != '<') {
+    if (*root != "<") {
         return std::nullopt;
     }
-    auto element = readElement(fields, root->substr(1), depth, frames, level);
+    int elements = 0;
+    auto element = readElement(fields, elements, depth, frames, level);
     auto sheets = fields.number();
     if (!element || !sheets || *sheets < 0) {
         return std::nullopt;
@@ -219,17 +228,18 @@ std::optional<PageDocument> DocumentReader::parse(std::string_view text,
     return readDocument(fields, 0, reading, 0);
 }
 
-std::string DocumentReader::withURL(std::string_view text, std::string_view url) {
-    if (text.substr(0, 2) != "D\x01") {
+std::string DocumentReader::withURL(std::string text, std::string_view url) {
+    if (text.compare(0, 2, "D\x01") != 0) {
         return {};
     }
     const auto end = text.find('\x01', 2);
-    if (end == std::string_view::npos) {
+    if (end == std::string::npos) {
         return {};
     }
     std::string clean(url);
     std::replace(clean.begin(), clean.end(), '\x01', ' ');
-    return "D\x01" + clean + std::string(text.substr(end));
+    text.replace(2, end - 2, clean);
+    return text;
 }
 
 }  // namespace web

@@ -28,9 +28,9 @@ class DocumentReader {
     // The document in the script's answer, with the documents of its frames
     // from `frames` (none without); nullopt for anything else.
     static std::optional<PageDocument> parse(std::string_view text, const FrameSource& frames = {});
-    // The script's answer with the document's URL replaced by `url`; "" for
-    // anything that is no answer.
-    static std::string withURL(std::string_view text, std::string_view url);
+    // The script's answer with the document's URL replaced by `url`, in
+    // place; "" for anything that is no answer.
+    static std::string withURL(std::string text, std::string_view url);
 };
 
 }  // namespace web

@@ -26,20 +26,24 @@ namespace {
 // element in its parent, or null.
 // A layout is made only when the DOM, a style, the window or (with fixed
 // boxes) the scroll position changed since the last one (`cache` is dropped
-// then); a read then costs one call for what it reads.
+// then, and __nativeRelease() lets the kept layout go with it); a read then
+// costs one call for what it reads.
 constexpr std::string_view kBindings = R"JS(
 (function (global, readDocument) {
 'use strict';
 var native = {layout: global.__nativeLayout, box: global.__nativeBox, style: global.__nativeStyle,
               elementAt: global.__nativeElementAt, info: global.__nativeInfo, scrolled: global.__nativeScrolled,
-              frameSize: global.__nativeFrameSize};
+              frameSize: global.__nativeFrameSize, release: global.__nativeRelease};
 var Element = global.Element, Node = global.Node, Text = global.Text, Document = global.Document;
 var cache = null, scroll = {x: 0, y: 0};
 
+function drop() {
+  if (cache) { cache = null; native.release(); }
+}
 // What changes the layout drops it.
 function invalidating(owner, name) {
   var f = owner[name];
-  owner[name] = function () { cache = null; return f.apply(this, arguments); };
+  owner[name] = function () { drop(); return f.apply(this, arguments); };
 }
 invalidating(Node.prototype, 'insertBefore');
 invalidating(Node.prototype, 'removeChild');
@@ -50,7 +54,7 @@ invalidating(global.__dom, 'loadDocument');
 invalidating(global.__dom, 'resourceDone');
 Object.defineProperty(Text.prototype, 'data', {
   get: function () { return this._data; },
-  set: function (v) { Object.defineProperty(this, '_data', {value: String(v), writable: true, configurable: true}); cache = null; },
+  set: function (v) { Object.defineProperty(this, '_data', {value: String(v), writable: true, configurable: true}); drop(); },
   configurable: true
 });
 
@@ -183,7 +187,7 @@ Document.prototype.elementFromPoint = function (x, y) {
   Object.defineProperty(global, name, {get: function () { return windowSize().height; }, set: function () {}, configurable: true});
 });
 function scrolled() {
-  if (cache && cache.fixed) cache = null;
+  if (cache && cache.fixed) drop();
   global.setTimeout(function () { global.document.dispatchEvent(new global.Event('scroll', {bubbles: true})); }, 0);
 }
 function scrollToPoint(x, y) {
@@ -217,7 +221,7 @@ global.__layout = {
   },
   // The view changed its size.
   resized: function () {
-    cache = null;
+    drop();
     global.dispatchEvent(new global.Event('resize'));
   },
   // The view's scroll view moved the page (a finger dragged it).
@@ -235,9 +239,8 @@ global.__layout = {
 
 // The document a frame's script read, with the documents of its frames, each
 // read in its own context.
-std::optional<PageDocument> documentWithFrames(WebView& view, int frameId,
-                                               const std::string& text) {
-    return DocumentReader::parse(view.frameDocumentText(frameId, text),
+std::optional<PageDocument> documentWithFrames(WebView& view, int frameId, std::string text) {
+    return DocumentReader::parse(view.frameDocumentText(frameId, std::move(text)),
                                  [&view](int id) { return view.frameDocumentText(id); });
 }
 
@@ -275,6 +278,10 @@ void LayoutBindings::install(ScriptEngine& engine, WebView& view, int frameId) {
         const auto size = layout->canvas.frame.size;
         *kept = std::move(layout);
         return foundation::Value(foundation::Array{size.width, size.height, fixed});
+    });
+    engine.defineFunction("__nativeRelease", [kept](const std::vector<foundation::Value>&) {
+        kept->reset();
+        return foundation::Value();
     });
     engine.defineFunction("__nativeBox", [kept](const std::vector<foundation::Value>& args) {
         auto box = *kept && !args.empty()

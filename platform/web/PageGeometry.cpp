@@ -145,7 +145,7 @@ void PageGeometry::collect(const LayoutBox& box) {
             entry.text = unite(entry.text, box.frame);
         } else if (entry.own.isNull()) {
             entry.own = box.frame;
-            entry.border = box.border;
+            entry.border = box.border();
         }
     }
     for (const auto& child : box.children) {

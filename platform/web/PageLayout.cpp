@@ -57,11 +57,9 @@ struct Item {
     enum class Kind { word, lineBreak, atomic } kind = Kind::word;
     std::string text;
     bool spaceBefore = false;
-    graphics::Font font;
-    graphics::Color color;
-    std::optional<graphics::Color> background;
+    std::shared_ptr<const TextStyle> style;
     bool hidden = false;
-    std::vector<int> element;
+    ElementPath element;
     double width = 0;
     double height = 0;
     // An atomic item's box.
@@ -88,13 +86,13 @@ struct Deferred {
     ComputedStyle style;
     Ancestors ancestors;
     graphics::Point staticPosition;
-    std::vector<int> prefix;
+    ElementPath prefix;
 };
 
 class Layouter {
   public:
     Layouter(const PageDocument& document, graphics::Size viewport,
-             const PageLayout::ImageLoader& images, std::vector<int> prefix,
+             const PageLayout::ImageLoader& images, ElementPath prefix,
              std::vector<Position>* positions = nullptr)
         : document_(document),
           viewport_(viewport),
@@ -122,9 +120,12 @@ class Layouter {
         double marginBottom = 0;
         auto box = blockBox(root, rootStyle, ancestors, 0, 0, viewport_.width, viewport_.height,
                             false, marginBottom);
-        canvas.background = rootStyle.background;
-        if (!canvas.background) {
-            canvas.background = bodyBackground(root, rootStyle, box);
+        auto background = rootStyle.background;
+        if (!background) {
+            background = bodyBackground(root, rootStyle, box);
+        }
+        if (background) {
+            canvas.decorated().background = background;
         }
         canvas.frame.size.height = std::max(viewport_.height, box.frame.maxY() + marginBottom);
         canvas.children.push_back(std::move(box));
@@ -144,8 +145,8 @@ class Layouter {
             }
             auto body = ComputedStyle::resolve(child, {&root}, style, sheet_, viewport_);
             for (auto& box : rootBox.children) {
-                if (box.element == pathOf(child)) {
-                    box.background.reset();
+                if (box.element == pathOf(child) && box.decoration) {
+                    box.decoration->background.reset();
                 }
             }
             return body.background;
@@ -153,7 +154,7 @@ class Layouter {
         return std::nullopt;
     }
 
-    std::vector<int> pathOf(const PageNode& node) const {
+    ElementPath pathOf(const PageNode& node) const {
         auto path = prefix_;
         path.push_back(node.elementIndex);
         return path;
@@ -179,16 +180,12 @@ class Layouter {
                        bool shrink, double& marginBottom) {
         LayoutBox box;
         box.element = pathOf(node);
-        box.background = style.background;
-        box.borderColor = style.borderColor;
         box.opacity = style.opacity;
         box.clips = style.clips;
         box.hidden = !style.visible;
-        for (int i = 0; i < 4; ++i) {
-            box.border[static_cast<std::size_t>(i)] = style.border[i];
-        }
+        decorate(box, style);
         if (style.backgroundImage) {
-            box.backgroundImage = images_(*style.backgroundImage, document_.url);
+            box.decorated().backgroundImage = images_(*style.backgroundImage, document_.url);
         }
         double margin[4];
         double padding[4];
@@ -202,7 +199,7 @@ class Layouter {
         auto height = pxIf(style.height, availableHeight, style);
         if (node.tag == "canvas") {
             canvasSize(node, width, height);
-            box.canvas = node.canvas;
+            box.decorated().canvas = node.canvas;
         }
         double contentWidth = width ? std::max(0.0, *width)
                                     : std::max(0.0, available - margin[1] - margin[3] - chromeX);
@@ -253,7 +250,9 @@ class Layouter {
             contentHeight = height.value_or(150);
         }
         box.frame.size = {contentWidth + chromeX, contentHeight + chromeY};
-        box.content = {contentX, contentY, contentWidth, contentHeight};
+        if (box.decoration) {
+            box.decoration->content = {contentX, contentY, contentWidth, contentHeight};
+        }
         marginBottom = margin[2];
         if (style.position != Position::staticPosition) {
             graphics::Rect padded{
@@ -413,14 +412,15 @@ class Layouter {
     LayoutBox imageBox(const PageNode& node, const ComputedStyle& style, double available) {
         LayoutBox box;
         box.element = pathOf(node);
-        box.background = style.background;
         box.opacity = style.opacity;
         box.hidden = !style.visible;
+        auto& decoration = box.decorated();
+        decorate(box, style);
         std::string src = node.attribute("src");
         if (!src.empty()) {
-            box.image = images_(src, document_.url);
+            decoration.image = images_(src, document_.url);
         }
-        graphics::Size natural = box.image ? box.image->size() : graphics::Size{0, 0};
+        graphics::Size natural = decoration.image ? decoration.image->size() : graphics::Size{0, 0};
         auto width = pxIf(style.width, available, style);
         auto height = pxIf(style.height, std::nullopt, style);
         if (width && !height && natural.width > 0) {
@@ -431,26 +431,21 @@ class Layouter {
         double margin[4];
         for (int i = 0; i < 4; ++i) {
             margin[i] = px(style.margin[i], available, style);
-            box.border[static_cast<std::size_t>(i)] = style.border[i];
         }
-        box.borderColor = style.borderColor;
         double w = std::max(0.0, width.value_or(natural.width));
         double h = std::max(0.0, height.value_or(natural.height));
         box.frame = {margin[3], margin[0], w + style.border[1] + style.border[3],
                      h + style.border[0] + style.border[2]};
-        box.content = {margin[3] + style.border[3], margin[0] + style.border[0], w, h};
+        decoration.content = {margin[3] + style.border[3], margin[0] + style.border[0], w, h};
         return box;
     }
 
     void addText(Flow& flow, const std::string& text, const ComputedStyle& style,
-                 std::optional<graphics::Color> background, const std::vector<int>& element) {
-        auto font = fontOf(style);
-        auto& widths = widthsIn(font);
+                 std::optional<graphics::Color> background, const ElementPath& element) {
+        auto& widths = widthsIn(fontOf(style));
         auto points = ui::Font::codePointsOf(text);
         Item word;
-        word.font = font;
-        word.color = style.color;
-        word.background = background;
+        word.style = textStyle({widths.font, style.color, background});
         word.hidden = !style.visible;
         word.element = element;
         word.height = style.lineHeight();
@@ -461,9 +456,7 @@ class Layouter {
                 return;
             }
             Item item;
-            item.font = word.font;
-            item.color = word.color;
-            item.background = word.background;
+            item.style = word.style;
             item.hidden = word.hidden;
             item.element = word.element;
             item.height = word.height;
@@ -535,6 +528,36 @@ class Layouter {
         return it->second;
     }
 
+    // The style of that look, which the runs of text in it share.
+    // A page of many looks shares the first few hundred of them.
+    std::shared_ptr<const TextStyle> textStyle(TextStyle style) {
+        for (auto it = textStyles_.rbegin(); it != textStyles_.rend(); ++it) {
+            if (**it == style) {
+                return *it;
+            }
+        }
+        auto made = std::make_shared<const TextStyle>(std::move(style));
+        if (textStyles_.size() < 256) {
+            textStyles_.push_back(made);
+        }
+        return made;
+    }
+
+    // What the box of an element in `style` paints beyond its frame.
+    static void decorate(LayoutBox& box, const ComputedStyle& style) {
+        const bool bordered = style.border[0] > 0 || style.border[1] > 0 || style.border[2] > 0 ||
+                              style.border[3] > 0;
+        if (!style.background && !bordered) {
+            return;
+        }
+        auto& decoration = box.decorated();
+        decoration.background = style.background;
+        for (int i = 0; i < 4; ++i) {
+            decoration.border[static_cast<std::size_t>(i)] = style.border[i];
+        }
+        decoration.borderColor = style.borderColor;
+    }
+
     void record(const PageNode& node, const ComputedStyle& style) {
         if (positions_ == nullptr || !prefix_.empty() || node.elementIndex < 0) {
             return;
@@ -590,7 +613,7 @@ class Layouter {
     }
 
     double spaceWidth(const Item& item) {
-        return item.kind == Item::Kind::word ? widthOf(widthsIn(item.font), " ") : 4;
+        return item.kind == Item::Kind::word ? widthOf(widthsIn(item.style->font), " ") : 4;
     }
 
     void placeLine(Flow& flow, const std::vector<Item*>& line, double minimumHeight) {
@@ -622,25 +645,20 @@ class Layouter {
                 continue;
             }
             // Words in the same style on a line make one run of text.
-            if (run && run->font == item.font && run->color == item.color &&
-                run->background == item.background && run->element == item.element &&
+            if (run && *run->textStyle == *item.style && run->element == item.element &&
                 run->hidden == item.hidden) {
                 run->text += (space > 0 ? " " : "") + item.text;
                 run->frame.size.width += space + item.width;
-                run->content = run->frame;
                 x += space + item.width;
                 continue;
             }
             x += space;
             LayoutBox box;
-            box.text = item.text;
-            box.font = item.font;
-            box.color = item.color;
-            box.background = item.background;
+            box.text = std::move(item.text);
+            box.textStyle = item.style;
             box.hidden = item.hidden;
             box.element = item.element;
             box.frame = {x, flow.y + height - item.height, item.width, item.height};
-            box.content = box.frame;
             flow.out->push_back(std::move(box));
             run = &flow.out->back();
             x += item.width;
@@ -652,7 +670,7 @@ class Layouter {
     const PageDocument& document_;
     graphics::Size viewport_;
     const PageLayout::ImageLoader& images_;
-    std::vector<int> prefix_;
+    ElementPath prefix_;
     StyleSheet sheet_;
     // Where absolute boxes wait for their containing block, innermost last.
     std::vector<std::vector<Deferred>*> containers_;
@@ -662,6 +680,8 @@ class Layouter {
     // Receives the positions of the document's elements, when set.
     std::vector<Position>* positions_;
     std::map<std::tuple<std::string, double, bool>, Widths> widths_;
+    // The styles of the runs of text, one of each: runs share them.
+    std::vector<std::shared_ptr<const TextStyle>> textStyles_;
 };
 
 }  // namespace

@@ -24,13 +24,14 @@ void drawBitmap(graphics::BitmapContext& context, const graphics::Image& image,
     context.drawBitmap(*bitmap, t, alpha);
 }
 
-void drawBorders(graphics::BitmapContext& context, const LayoutBox& box) {
+void drawBorders(graphics::BitmapContext& context, const LayoutBox& box,
+                 const BoxDecoration& decoration) {
     const auto& f = box.frame;
-    const auto& b = box.border;
+    const auto& b = decoration.border;
     if (b[0] <= 0 && b[1] <= 0 && b[2] <= 0 && b[3] <= 0) {
         return;
     }
-    context.setFillColor(box.borderColor);
+    context.setFillColor(decoration.borderColor);
     context.fillRect({f.origin.x, f.origin.y, f.size.width, b[0]});
     context.fillRect({f.maxX() - b[1], f.origin.y, b[1], f.size.height});
     context.fillRect({f.origin.x, f.maxY() - b[2], f.size.width, b[2]});
@@ -39,8 +40,8 @@ void drawBorders(graphics::BitmapContext& context, const LayoutBox& box) {
 
 // Gives canvas boxes the pixels their canvas holds now.
 void attachCanvases(LayoutBox& box, const CanvasBindings& canvases) {
-    if (box.canvas != 0) {
-        box.image = canvases.image(box.canvas);
+    if (box.decoration && box.decoration->canvas != 0) {
+        box.decoration->image = canvases.image(box.decoration->canvas);
     }
     for (auto& child : box.children) {
         attachCanvases(child, canvases);
@@ -61,28 +62,32 @@ void Painter::paint(graphics::BitmapContext& context, const LayoutBox& box, doub
     if (shows && !box.hidden) {
         context.saveGState();
         context.setAlpha(alpha);
-        if (box.background && box.background->alpha() > 0) {
-            context.setFillColor(*box.background);
+        const auto& background = box.background();
+        if (background && background->alpha() > 0) {
+            context.setFillColor(*background);
             context.fillRect(box.frame);
         }
-        if (box.backgroundImage) {
-            context.saveGState();
-            context.clipToRect(box.frame);
-            drawBitmap(context, *box.backgroundImage,
-                       {box.frame.origin, box.backgroundImage->size()}, alpha);
-            context.restoreGState();
+        if (const auto* decoration = box.decoration.get()) {
+            if (decoration->backgroundImage) {
+                context.saveGState();
+                context.clipToRect(box.frame);
+                drawBitmap(context, *decoration->backgroundImage,
+                           {box.frame.origin, decoration->backgroundImage->size()}, alpha);
+                context.restoreGState();
+            }
+            drawBorders(context, box, *decoration);
+            if (decoration->image) {
+                drawBitmap(context, *decoration->image, decoration->content, alpha);
+            }
         }
-        drawBorders(context, box);
-        if (box.image) {
-            drawBitmap(context, *box.image, box.content, alpha);
-        }
-        if (!box.text.empty()) {
-            context.setFillColor(box.color);
-            double fontHeight = box.font.measure("").height;
+        if (!box.text.empty() && box.textStyle) {
+            const auto& font = box.textStyle->font;
+            context.setFillColor(box.textStyle->color);
+            double fontHeight = font.measure("").height;
             context.drawText(
                 box.text,
                 {box.frame.origin.x, box.frame.origin.y + (box.frame.size.height - fontHeight) / 2},
-                box.font);
+                font);
         }
         context.restoreGState();
     }

@@ -168,8 +168,8 @@ bool matchesCompound(const StyleSheet::Compound& compound, const PageNode& eleme
         }
     }
     for (const auto& [name, value] : compound.attributes) {
-        auto it = element.attributes.find(name);
-        if (it == element.attributes.end() || (value && it->second != *value)) {
+        const auto* found = element.findAttribute(name);
+        if (!found || (value && *found != *value)) {
             return false;
         }
     }

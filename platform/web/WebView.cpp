@@ -706,11 +706,11 @@ std::string WebView::frameDocumentText(int frameId) {
     return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
 }
 
-std::string WebView::frameDocumentText(int frameId, const std::string& reading) const {
+std::string WebView::frameDocumentText(int frameId, std::string reading) const {
     if (frames_.find(frameId) == frames_.end()) {
         return {};
     }
-    return DocumentReader::withURL(reading, pageURL(frameId).absoluteString());
+    return DocumentReader::withURL(std::move(reading), pageURL(frameId).absoluteString());
 }
 
 std::string WebView::evaluateIn(int frameId, const std::string& script) {
@@ -1236,8 +1236,12 @@ void WebView::commitDocument(int frameId, const std::string& html, const foundat
     if (frame.parentId >= 0 && frames_.count(frame.parentId) && frames_.at(frame.parentId)->url) {
         referrer = frames_.at(frame.parentId)->url->absoluteString();
     }
+    // The tree goes in as one string that JSON.parse reads: as a literal in
+    // the script's source it would cost the engine's parser a node for every
+    // part of it, several times what the page itself holds.
     const std::string scriptsText =
-        evaluateIn(frameId, "__dom.loadDocument(" + HTMLTreeBuilder::documentTree(html) + "," +
+        evaluateIn(frameId, "__dom.loadDocument(JSON.parse(" +
+                                scriptStringLiteral(HTMLTreeBuilder::documentTree(html)) + ")," +
                                 scriptStringLiteral(url.absoluteString()) + "," +
                                 scriptStringLiteral(referrer) + ")");
     if (frameId == kMainFrame) {

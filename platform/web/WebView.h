@@ -152,7 +152,7 @@ class WebView : public ui::View {
     // the page's objects give.
     std::string frameDocumentText(int frameId);
     // The same for a reading the frame's own script made.
-    std::string frameDocumentText(int frameId, const std::string& reading) const;
+    std::string frameDocumentText(int frameId, std::string reading) const;
     // The canvases the page's scripts draw in, for the painter.
     const CanvasBindings& canvases() const { return canvases_; }
 
