@@ -324,12 +324,10 @@ ComputedStyle ComputedStyle::resolve(const PageNode& element,
     };
     std::vector<Ranked> ranked;
     for (const auto* rules : {&defaults(), &sheet}) {
-        for (const auto& rule : rules->rules()) {
-            if (StyleSheet::matches(rule.selector, element, ancestors)) {
-                for (const auto& d : rule.declarations) {
-                    ranked.push_back(
-                        {d.important ? 2 : 0, rule.selector.specificity, rule.order, &d});
-                }
+        for (const auto* rule : rules->matchingRules(element, ancestors)) {
+            for (const auto& d : rule->declarations) {
+                ranked.push_back(
+                    {d.important ? 2 : 0, rule->selector.specificity, rule->order, &d});
             }
         }
     }

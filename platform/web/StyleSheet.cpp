@@ -1,5 +1,6 @@
 #include "platform/web/StyleSheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -67,6 +68,9 @@ std::optional<StyleSheet::Compound> parseCompound(const std::string& text) {
             compound.id = name();
         } else if (c == '.') {
             compound.classes.push_back(name());
+            if (compound.classes.back().empty()) {
+                return std::nullopt;
+            }
         } else if (c == '[') {
             auto end = text.find(']', i);
             if (end == std::string::npos) {
@@ -147,22 +151,50 @@ std::optional<StyleSheet::Selector> parseSelector(const std::string& text) {
     return selector;
 }
 
+bool isClassSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The whitespace-separated names of a class attribute, in order.
+template <typename Visit>
+void forEachClass(std::string_view classes, Visit visit) {
+    std::size_t i = 0;
+    while (i < classes.size()) {
+        while (i < classes.size() && isClassSpace(classes[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < classes.size() && !isClassSpace(classes[i])) {
+            ++i;
+        }
+        if (i > start) {
+            visit(classes.substr(start, i - start));
+        }
+    }
+}
+
+std::string_view attributeOf(const PageNode& element, const std::string& name) {
+    auto it = element.attributes.find(name);
+    return it == element.attributes.end() ? std::string_view() : std::string_view(it->second);
+}
+
+bool hasClass(std::string_view classes, std::string_view wanted) {
+    bool found = false;
+    forEachClass(classes, [&](std::string_view name) { found = found || name == wanted; });
+    return found;
+}
+
 bool matchesCompound(const StyleSheet::Compound& compound, const PageNode& element) {
     if (!compound.tag.empty() && compound.tag != element.tag) {
         return false;
     }
-    if (!compound.id.empty() && element.attribute("id") != compound.id) {
+    if (!compound.id.empty() && attributeOf(element, "id") != compound.id) {
         return false;
     }
     if (!compound.classes.empty()) {
-        std::string classes = " " + element.attribute("class") + " ";
-        for (auto& c : classes) {
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                c = ' ';
-            }
-        }
+        const auto classes = attributeOf(element, "class");
         for (const auto& wanted : compound.classes) {
-            if (classes.find(" " + wanted + " ") == std::string::npos) {
+            if (!hasClass(classes, wanted)) {
                 return false;
             }
         }
@@ -222,6 +254,7 @@ StyleSheet StyleSheet::parse(std::string_view source, int firstOrder,
     StyleSheet sheet;
     int order = firstOrder;
     sheet.parseRules(withoutComments(source), order, viewport, 0);
+    sheet.index();
     return sheet;
 }
 
@@ -231,6 +264,7 @@ StyleSheet StyleSheet::cascade(const std::vector<std::string>& texts, graphics::
     for (const auto& text : texts) {
         sheet.parseRules(withoutComments(text), order, viewport, 0);
     }
+    sheet.index();
     return sheet;
 }
 
@@ -283,6 +317,54 @@ void StyleSheet::parseRules(const std::string& text, int& order,
         }
         i = end;
     }
+}
+
+void StyleSheet::index() {
+    byId_.clear();
+    byClass_.clear();
+    byTag_.clear();
+    universal_.clear();
+    for (std::size_t i = 0; i < rules_.size(); ++i) {
+        const auto& last = rules_[i].selector.parts.back();
+        if (!last.id.empty()) {
+            byId_[last.id].push_back(i);
+        } else if (!last.classes.empty()) {
+            byClass_[last.classes.front()].push_back(i);
+        } else if (!last.tag.empty()) {
+            byTag_[last.tag].push_back(i);
+        } else {
+            universal_.push_back(i);
+        }
+    }
+}
+
+std::vector<const StyleSheet::Rule*> StyleSheet::matchingRules(
+    const PageNode& element, const std::vector<const PageNode*>& ancestors) const {
+    std::vector<std::size_t> candidates(universal_);
+    auto add = [&candidates](const std::unordered_map<std::string, std::vector<std::size_t>>& map,
+                             std::string_view key) {
+        if (map.empty() || key.empty()) {
+            return;
+        }
+        auto it = map.find(std::string(key));
+        if (it != map.end()) {
+            candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        }
+    };
+    add(byId_, attributeOf(element, "id"));
+    forEachClass(attributeOf(element, "class"),
+                 [&](std::string_view name) { add(byClass_, name); });
+    add(byTag_, element.tag);
+    std::sort(candidates.begin(), candidates.end());
+    // A class named twice in the attribute brings its rules twice.
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::vector<const Rule*> out;
+    for (auto i : candidates) {
+        if (matches(rules_[i].selector, element, ancestors)) {
+            out.push_back(&rules_[i]);
+        }
+    }
+    return out;
 }
 
 bool StyleSheet::matches(const Selector& selector, const PageNode& element,

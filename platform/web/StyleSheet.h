@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -58,12 +59,25 @@ class StyleSheet {
                         const std::vector<const PageNode*>& ancestors);
 
     const std::vector<Rule>& rules() const { return rules_; }
+    // The rules that match the element whose ancestors are `ancestors`, in
+    // their order. Only the rules filed under the element's id, classes, tag
+    // or no key at all are tried, so a large sheet costs each element little.
+    std::vector<const Rule*> matchingRules(const PageNode& element,
+                                           const std::vector<const PageNode*>& ancestors) const;
 
   private:
     void parseRules(const std::string& text, int& order, std::optional<graphics::Size> viewport,
                     int depth);
+    // Files each rule under the id, else the first class, else the tag of
+    // its last compound (none of which can be absent from an element it
+    // matches).
+    void index();
 
     std::vector<Rule> rules_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byId_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byClass_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byTag_;
+    std::vector<std::size_t> universal_;
 };
 
 }  // namespace web

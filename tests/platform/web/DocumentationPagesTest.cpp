@@ -1,19 +1,24 @@
 // Pages no one here wrote: a sample of the HTML documentation the installed
 // Debian packages ship, served on a loopback server and opened in a web view
 // of a phone's size, are laid out, painted at their top and further down,
-// and tapped, under the sanitizers. No page paints blank. Pages that are not
-// installed are skipped.
+// and tapped, under the sanitizers. No page paints blank, no script of the
+// page or of the engine runs into the time limit, and where a page links a
+// style sheet of its own, the sheet changes how the page is styled. Pages
+// that are not installed are skipped; nothing leaves the machine.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/net/URLProtocol.h"
 #include "platform/web/Painter.h"
 #include "platform/web/WebView.h"
 #include "tests/platform/graphics/Ink.h"
@@ -24,34 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// At most this many pages, spread over the sorted list of those installed,
-// and none larger than this: the sample stays a few seconds a page on a
-// small machine under the sanitizers.
+// At most this many pages, half of them pages that link a style sheet of
+// their own, each half spread over the sorted list of those installed, and
+// none larger than this: the sample stays a few seconds a page on a small
+// machine under the sanitizers.
 constexpr std::size_t kSampleSize = 12;
 constexpr std::uintmax_t kLargestPage = 600 * 1024;
-
-std::vector<fs::path> samplePages() {
-    std::vector<fs::path> pages;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it("/usr/share/doc", error), end; !error && it != end;
-         it.increment(error)) {
-        const auto& path = it->path();
-        if (it->is_regular_file(error) &&
-            (path.extension() == ".html" || path.extension() == ".htm") &&
-            it->file_size(error) <= kLargestPage) {
-            pages.push_back(path);
-        }
-    }
-    std::sort(pages.begin(), pages.end());
-    if (pages.size() <= kSampleSize) {
-        return pages;
-    }
-    std::vector<fs::path> sample;
-    for (std::size_t i = 0; i < kSampleSize; ++i) {
-        sample.push_back(pages[i * pages.size() / kSampleSize]);
-    }
-    return sample;
-}
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,6 +42,97 @@ std::string contents(const fs::path& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+// Whether the page's <link rel="stylesheet"> elements name a sheet installed
+// beside it (sheets of other sites are never loaded here).
+bool linksLocalSheet(const fs::path& page) {
+    const std::string text = contents(page);
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (auto at = lower.find("<link"); at != std::string::npos; at = lower.find("<link", at + 1)) {
+        const auto end = lower.find('>', at);
+        const auto tag = lower.substr(at, end == std::string::npos ? end : end - at);
+        const auto href = tag.find("href=");
+        if (tag.find("stylesheet") == std::string::npos ||
+            tag.find("alternate") != std::string::npos || href == std::string::npos) {
+            continue;
+        }
+        std::size_t from = at + href + 5;
+        const char quote = text[from] == '"' || text[from] == '\'' ? text[from++] : ' ';
+        const auto to = text.find_first_of(std::string(1, quote) + ">?#", from);
+        const std::string url = text.substr(from, to == std::string::npos ? to : to - from);
+        std::error_code error;
+        if (!url.empty() && url.find(':') == std::string::npos && url[0] != '/' &&
+            fs::is_regular_file(page.parent_path() / url, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// `count` pages spread over `pages`.
+std::vector<fs::path> spread(const std::vector<fs::path>& pages, std::size_t count) {
+    if (pages.size() <= count) {
+        return pages;
+    }
+    std::vector<fs::path> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(pages[i * pages.size() / count]);
+    }
+    return out;
+}
+
+struct Page {
+    fs::path path;
+    bool linksSheet = false;
+};
+
+std::vector<Page> samplePages() {
+    std::vector<fs::path> linking;
+    std::vector<fs::path> others;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it("/usr/share/doc", error), end; !error && it != end;
+         it.increment(error)) {
+        const auto& path = it->path();
+        if (it->is_regular_file(error) &&
+            (path.extension() == ".html" || path.extension() == ".htm") &&
+            it->file_size(error) <= kLargestPage) {
+            (linksLocalSheet(path) ? linking : others).push_back(path);
+        }
+    }
+    std::sort(linking.begin(), linking.end());
+    std::sort(others.begin(), others.end());
+    // Half and half, or as many of one kind as the other leaves room for.
+    const std::size_t linked =
+        std::min(linking.size(),
+                 std::max(kSampleSize / 2, kSampleSize - std::min(kSampleSize, others.size())));
+    std::vector<Page> sample;
+    for (const auto& path : spread(linking, linked)) {
+        sample.push_back({path, true});
+    }
+    for (const auto& path : spread(others, kSampleSize - sample.size())) {
+        sample.push_back({path, false});
+    }
+    return sample;
+}
+
+// Fails every load that would leave the machine (pages link fonts and
+// scripts of other sites), at once.
+struct OffTheMachine : net::URLProtocol {
+    using URLProtocol::URLProtocol;
+    static bool canInitWithRequest(const net::URLRequest& request) {
+        const auto& url = request.url();
+        return url && (url->scheme() == "http" || url->scheme() == "https") &&
+               url->host().value_or("") != "127.0.0.1";
+    }
+    void startLoading() override {
+        client().didFailWithError(*this,
+                                  net::URLError::make(net::URLErrorCode::notConnectedToInternet,
+                                                      request().url()->absoluteString()));
+    }
+    void stopLoading() override {}
+};
 
 // Serves the documentation folder as it is on disk.
 class DocumentationPagesTest : public testing::Test {
@@ -82,7 +156,9 @@ class DocumentationPagesTest : public testing::Test {
                 response.set_content(contents(path), type);
             });
         server.start();
+        net::URLProtocol::registerClass<OffTheMachine>("off the machine");
     }
+    void TearDown() override { net::URLProtocol::unregisterClass("off the machine"); }
 
     testing_support::LocalServer server;
 };
@@ -92,14 +168,19 @@ TEST_F(DocumentationPagesTest, InstalledDocumentationIsLaidOutPaintedScrolledAnd
     if (pages.empty()) {
         GTEST_SKIP() << "no HTML documentation is installed";
     }
-    for (const auto& path : pages) {
+    for (const auto& [path, linksSheet] : pages) {
         SCOPED_TRACE(path.string());
+        foundation::LogCapture log;
         auto view = std::make_shared<web::WebView>(graphics::Rect{0, 0, 375, 667});
         auto recorder = std::make_shared<testing_support::WebViewRecorder>();
         view->setDelegate(recorder);
         const auto url = server.url("/doc/" + path.lexically_relative("/usr/share/doc").string());
         view->loadRequest(net::URLRequest(*foundation::URL::fromString(url)));
         ASSERT_TRUE(testing_support::WebViewRecorder::waitUntilIdle(*view, 60));
+        // A page that refreshes at once to another is that other page.
+        if (view->isLoading()) {
+            ASSERT_TRUE(testing_support::WebViewRecorder::waitUntilIdle(*view, 60));
+        }
         ASSERT_FALSE(recorder->events.empty());
         EXPECT_EQ(recorder->events.back(), "finish");
         // Links stay on the page: the tap is what is tested, not the next page.
@@ -109,7 +190,6 @@ TEST_F(DocumentationPagesTest, InstalledDocumentationIsLaidOutPaintedScrolledAnd
         auto top = web::Painter::snapshot(*view);
         ASSERT_TRUE(top);
         EXPECT_GT(inkIn(*top->bitmap(), {0, 0, 375, 667}, {255, 255, 255, 255}, 8).count, 0);
-        // Linked style sheets: where a page links one, its rules are checked here.
 
         // The page is as long as its layout, and scrolls to its end.
         const auto size = view->scrollView()->contentSize();
@@ -122,8 +202,9 @@ TEST_F(DocumentationPagesTest, InstalledDocumentationIsLaidOutPaintedScrolledAnd
         EXPECT_TRUE(web::Painter::snapshot(*view));
 
         // A finger on its first link, then in the middle of the screen.
+        view->stringByEvaluatingJavaScriptFromString("scrollTo(0, 0)");
         const std::string centre = view->stringByEvaluatingJavaScriptFromString(
-            "scrollTo(0, 0); var links = document.querySelectorAll('a[href]'), at = '';"
+            "var links = document.querySelectorAll('a[href]'), at = '';"
             "for (var i = 0; i < links.length && !at; i++) {"
             "  var r = links[i].getBoundingClientRect();"
             "  if (r.width > 0 && r.top >= 0 && r.bottom <= innerHeight)"
@@ -134,6 +215,30 @@ TEST_F(DocumentationPagesTest, InstalledDocumentationIsLaidOutPaintedScrolledAnd
         EXPECT_TRUE(view->tapAtPoint(link));
         EXPECT_TRUE(view->tapAtPoint({187, 333}));
         testing_support::WebViewRecorder::waitUntilIdle(*view, 10);
+
+        // Its linked sheets take effect: without them, the computed style of
+        // some element of the page's start is another.
+        if (linksSheet) {
+            view->stringByEvaluatingJavaScriptFromString(
+                "var sampled = Array.prototype.slice.call("
+                "  document.querySelectorAll('html, body, body *'), 0, 300);"
+                "function styles() { return sampled.map(function (e) {"
+                "  var s = getComputedStyle(e), out = [];"
+                "  for (var i = 0; i < s.length; i++) out.push(s.item(i) + ': ' + "
+                "s.getPropertyValue(s.item(i)));"
+                "  return e.localName + ' { ' + out.join('; ') + ' }'; }); }"
+                "var styled = styles(); ''");
+            const std::string change = view->stringByEvaluatingJavaScriptFromString(
+                "document.querySelectorAll('link').forEach(function (l) {"
+                "  if (/(^|\\s)stylesheet(\\s|$)/i.test(l.getAttribute('rel'))) l.remove(); });"
+                "var plain = styles(), change = '';"
+                "for (var i = 0; i < sampled.length && !change; i++)"
+                "  if (styled[i] !== plain[i]) change = styled[i] + ' without its sheets: ' + "
+                "plain[i];"
+                "change");
+            EXPECT_NE(change, "") << "no element is styled by the page's linked sheets";
+        }
+        EXPECT_FALSE(log.contains("ran longer than")) << log.text();
     }
 }
 

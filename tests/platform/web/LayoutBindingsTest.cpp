@@ -97,6 +97,31 @@ TEST_F(LayoutBindingsTest, EachSideOfMarginAndPaddingTakesItsOwnDeclaration) {
     EXPECT_TRUE(web::Painter::snapshot(*view));
 }
 
+// Rules are looked up by the id, classes and tag their last part names: every
+// kind of key still reaches the elements it matches, and only those.
+TEST_F(LayoutBindingsTest, EachRuleReachesTheElementsItsSelectorMatches) {
+    ASSERT_TRUE(
+        load("<style>"
+             "#one { color: #010000 } .two { color: #020000 } p { color: #030000 }"
+             "* { background-color: #000100 } [data-k] { color: #040000 }"
+             ".a.b { color: #050000 } section .c { color: #060000 } ul > li { color: #070000 }"
+             "DIV.d#e { color: #080000 } .late { color: #090000 } [data-late] { color: #0a0000 }"
+             "</style>"
+             "<div id='one'>1</div><span class='x\ttwo\n'>2</span><p>3</p><i data-k>4</i>"
+             "<b class='b  a'>5</b><b class='a'>6</b><section><em><i class='c'>7</i></em></section>"
+             "<i class='c'>8</i><ul><li>9</li></ul><ol><li>10</li></ol>"
+             "<div class='d' id='e'>11</div><div class='d'>12</div>"
+             "<u class='late late' data-late>13</u><u id='two'>14</u>"));
+    const std::string colours = eval(
+        "Array.prototype.map.call(document.querySelectorAll('body *'), function (e) {"
+        "  var s = getComputedStyle(e);"
+        "  return /^rgb\\((\\d+)/.exec(s.color)[1] + (s.backgroundColor === 'rgb(0, 1, 0)' ? '' : "
+        "'!'); }).join(' ')");
+    // Unmatched elements inherit 0; of two rules of the same specificity the
+    // later wins, whatever key each is filed under.
+    EXPECT_EQ(colours, "1 2 3 4 5 0 0 0 6 0 0 7 0 0 8 0 10 0");
+}
+
 TEST_F(LayoutBindingsTest, TheLayoutFollowsChangesToTheDocument) {
     ASSERT_TRUE(load(kPage));
     EXPECT_EQ(eval("document.getElementById('outer').offsetWidth"), "214");
