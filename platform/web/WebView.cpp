@@ -710,7 +710,13 @@ std::string WebView::frameDocumentText(int frameId) {
     if (found == frames_.end() || !found->second->engine) {
         return {};
     }
-    return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
+    std::string reading = evaluateIn(frameId, DocumentReader::script());
+    const auto reader = frames_.find(frameId);
+    if (reading.size() >= kLargeTree && reader != frames_.end() && reader->second->engine) {
+        // What reading a large document left goes before it is laid out.
+        reader->second->engine->collectGarbage();
+    }
+    return frameDocumentText(frameId, std::move(reading));
 }
 
 std::string WebView::frameDocumentText(int frameId, std::string reading) const {
