@@ -13,45 +13,49 @@ extern "C" {
 typedef bool (*JSShouldTerminateCallback)(JSContextRef context, void* info);
 void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
                                          JSShouldTerminateCallback callback, void* info);
+// A full collection of the context's heap before it returns (the public
+// JSGarbageCollect only hints that one may be due). Exported the same way.
+void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
 }
 
-#define WEB_JAVASCRIPTCORE_FUNCTIONS(X)    \
-    X(JSClassCreate)                       \
-    X(JSClassRelease)                      \
-    X(JSContextGetGlobalObject)            \
-    X(JSContextGroupCreate)                \
-    X(JSContextGroupRelease)               \
-    X(JSContextGroupSetExecutionTimeLimit) \
-    X(JSEvaluateScript)                    \
-    X(JSGlobalContextCreateInGroup)        \
-    X(JSGlobalContextRelease)              \
-    X(JSObjectDeleteProperty)              \
-    X(JSObjectGetPrivate)                  \
-    X(JSObjectGetProperty)                 \
-    X(JSObjectGetTypedArrayByteLength)     \
-    X(JSObjectGetTypedArrayByteOffset)     \
-    X(JSObjectGetTypedArrayBytesPtr)       \
-    X(JSObjectMake)                        \
-    X(JSObjectMakeTypedArray)              \
-    X(JSObjectSetProperty)                 \
-    X(JSStringCreateWithUTF8CString)       \
-    X(JSStringGetMaximumUTF8CStringSize)   \
-    X(JSStringGetUTF8CString)              \
-    X(JSStringRelease)                     \
-    X(JSValueCreateJSONString)             \
-    X(JSValueGetType)                      \
-    X(JSValueGetTypedArrayType)            \
-    X(JSValueIsNumber)                     \
-    X(JSValueIsObject)                     \
-    X(JSValueMakeBoolean)                  \
-    X(JSValueMakeFromJSONString)           \
-    X(JSValueMakeNull)                     \
-    X(JSValueMakeNumber)                   \
-    X(JSValueMakeString)                   \
-    X(JSValueMakeUndefined)                \
-    X(JSValueToBoolean)                    \
-    X(JSValueToNumber)                     \
-    X(JSValueToObject)                     \
+#define WEB_JAVASCRIPTCORE_FUNCTIONS(X)        \
+    X(JSClassCreate)                           \
+    X(JSClassRelease)                          \
+    X(JSContextGetGlobalObject)                \
+    X(JSContextGroupCreate)                    \
+    X(JSContextGroupRelease)                   \
+    X(JSContextGroupSetExecutionTimeLimit)     \
+    X(JSEvaluateScript)                        \
+    X(JSGlobalContextCreateInGroup)            \
+    X(JSGlobalContextRelease)                  \
+    X(JSObjectDeleteProperty)                  \
+    X(JSObjectGetPrivate)                      \
+    X(JSObjectGetProperty)                     \
+    X(JSObjectGetTypedArrayByteLength)         \
+    X(JSObjectGetTypedArrayByteOffset)         \
+    X(JSObjectGetTypedArrayBytesPtr)           \
+    X(JSObjectMake)                            \
+    X(JSObjectMakeTypedArray)                  \
+    X(JSObjectSetProperty)                     \
+    X(JSStringCreateWithUTF8CString)           \
+    X(JSStringGetMaximumUTF8CStringSize)       \
+    X(JSStringGetUTF8CString)                  \
+    X(JSStringRelease)                         \
+    X(JSSynchronousGarbageCollectForDebugging) \
+    X(JSValueCreateJSONString)                 \
+    X(JSValueGetType)                          \
+    X(JSValueGetTypedArrayType)                \
+    X(JSValueIsNumber)                         \
+    X(JSValueIsObject)                         \
+    X(JSValueMakeBoolean)                      \
+    X(JSValueMakeFromJSONString)               \
+    X(JSValueMakeNull)                         \
+    X(JSValueMakeNumber)                       \
+    X(JSValueMakeString)                       \
+    X(JSValueMakeUndefined)                    \
+    X(JSValueToBoolean)                        \
+    X(JSValueToNumber)                         \
+    X(JSValueToObject)                         \
     X(JSValueToStringCopy)
 
 namespace web {

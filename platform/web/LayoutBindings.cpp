@@ -237,6 +237,10 @@ global.__layout = {
 })
 )JS";
 
+// The text of a document this long comes with a layout large enough to
+// collect the script's garbage for first.
+constexpr size_t kLargeDocument = 1 << 20;
+
 // The document a frame's script read, with the documents of its frames, each
 // read in its own context.
 std::optional<PageDocument> documentWithFrames(WebView& view, int frameId, std::string text) {
@@ -256,11 +260,20 @@ struct KeptLayout {
 
 void LayoutBindings::install(ScriptEngine& engine, WebView& view, int frameId) {
     auto kept = std::make_shared<std::unique_ptr<KeptLayout>>();
-    engine.defineFunction("__nativeLayout", [&view, frameId,
+    engine.defineFunction("__nativeLayout", [&engine, &view, frameId,
                                              kept](const std::vector<foundation::Value>& args) {
         kept->reset();
-        auto document =
-            args.empty() ? std::nullopt : documentWithFrames(view, frameId, args[0].stringValue());
+        if (args.empty()) {
+            return foundation::Value();
+        }
+        std::string text = args[0].stringValue();
+        if (text.size() >= kLargeDocument) {
+            // The script garbage reading a large document left (and any
+            // from before) goes before its layout, the most memory a page
+            // takes at once.
+            engine.collectGarbage();
+        }
+        auto document = documentWithFrames(view, frameId, std::move(text));
         if (!document || args.size() < 5) {
             return foundation::Value();
         }

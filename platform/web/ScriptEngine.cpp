@@ -89,6 +89,12 @@ ScriptEngine::ScriptEngine(JSContextGroupRef group) {
     context_ = js().JSGlobalContextCreateInGroup(group, nullptr);
 }
 
+void ScriptEngine::collectGarbage() {
+    if (context_ != nullptr) {
+        js().JSSynchronousGarbageCollectForDebugging(context_);
+    }
+}
+
 ScriptEngine::~ScriptEngine() {
     if (context_ == nullptr) {
         return;

@@ -67,6 +67,9 @@ class ScriptEngine {
     // Errors are logged with the source URL and the line, counted from
     // `startingLine` (the line the script starts on in its page).
     Result evaluate(std::string_view script, std::string_view sourceURL = {}, int startingLine = 1);
+    // Collects the garbage of the context's group now, in full: for after a
+    // script that left much behind, before that memory is wanted elsewhere.
+    void collectGarbage();
     // Depth of evaluations in progress (native functions may evaluate again).
     int depth() const { return depth_; }
 

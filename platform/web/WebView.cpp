@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <malloc.h>
+
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,6 +41,11 @@ using foundation::Value;
 using nlohmann::json;
 
 constexpr int kMainFrame = 0;
+
+// A page whose tree takes this much text leaves enough behind when it is read
+// in (the engine's arrays of it, the parser's and the converter's blocks) to
+// be worth collecting and handing back at once.
+constexpr size_t kLargeTree = 1 << 20;
 
 void assertMainThread() {
     assert(foundation::Thread::isMainThread() && "web views are used on the main thread only");
@@ -703,7 +710,13 @@ std::string WebView::frameDocumentText(int frameId) {
     if (found == frames_.end() || !found->second->engine) {
         return {};
     }
-    return frameDocumentText(frameId, evaluateIn(frameId, DocumentReader::script()));
+    std::string reading = evaluateIn(frameId, DocumentReader::script());
+    const auto reader = frames_.find(frameId);
+    if (reading.size() >= kLargeTree && reader != frames_.end() && reader->second->engine) {
+        // What reading a large document left goes before it is laid out.
+        reader->second->engine->collectGarbage();
+    }
+    return frameDocumentText(frameId, std::move(reading));
 }
 
 std::string WebView::frameDocumentText(int frameId, std::string reading) const {
@@ -1239,11 +1252,25 @@ void WebView::commitDocument(int frameId, const std::string& html, const foundat
     // The tree goes in as one string that JSON.parse reads: as a literal in
     // the script's source it would cost the engine's parser a node for every
     // part of it, several times what the page itself holds.
-    const std::string scriptsText =
-        evaluateIn(frameId, "__dom.loadDocument(JSON.parse(" +
-                                scriptStringLiteral(HTMLTreeBuilder::documentTree(html)) + ")," +
-                                scriptStringLiteral(url.absoluteString()) + "," +
-                                scriptStringLiteral(referrer) + ")");
+    std::string load;
+    bool large = false;
+    {
+        const std::string tree = HTMLTreeBuilder::documentTree(html);
+        large = tree.size() >= kLargeTree;
+        load = "__dom.loadDocument(JSON.parse(" + scriptStringLiteral(tree) + ")," +
+               scriptStringLiteral(url.absoluteString()) + "," + scriptStringLiteral(referrer) +
+               ")";
+    }
+    const std::string scriptsText = evaluateIn(frameId, load);
+    std::string().swap(load);
+    if (large) {
+        // What reading the tree left behind goes before the page is laid
+        // out, which is when memory is wanted most.
+        if (frame.engine) {
+            frame.engine->collectGarbage();
+        }
+        malloc_trim(0);
+    }
     if (frameId == kMainFrame) {
         setProgress(std::max(progress_, 0.5));
     }
