@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,11 +40,13 @@ ui::Window& window() {
     return *shared;
 }
 
-// A banner showing an MRAID ad from a loopback port where nothing listens.
-std::shared_ptr<GADSlot> renderedBanner() {
+// A banner in `bannerView` (as a banner view holds it), showing an MRAID ad from a loopback port
+// where nothing listens.
+std::shared_ptr<GADSlot> renderedBanner(const ui::View::Ptr& bannerView) {
     auto& host = window();
     auto slot = GADSlot::make();
-    host.rootViewController()->view()->addSubview(slot->webView());
+    host.rootViewController()->view()->addSubview(bannerView);
+    bannerView->addSubview(slot->webView());
     slot->webView()->setViewController(host.rootViewController());
     slot->setAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner), false);
     auto ad = std::make_shared<GADAd>();
@@ -69,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto message = GADNotification::withNotificationURL(*url)) {
         message->description();
     }
-    auto slot = renderedBanner();
+    auto bannerView = std::make_shared<ui::View>(graphics::Rect{0, 100, 320, 50});
+    auto slot = renderedBanner(bannerView);
     auto webView = slot->webView();
     if (auto delegate = webView->delegate()) {
         delegate->webViewShouldStartLoad(*webView, net::URLRequest(*url),
@@ -77,12 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto& loop = foundation::RunLoop::main();
     loop.runFor(0.01);
-    // What the message opened goes away with the banner.
+    // The application takes away what the message opened (an expanded ad
+    // goes back into its banner once its screen has gone), then the banner.
     if (auto root = window().rootViewController(); root->presentedViewController()) {
+        std::weak_ptr<ui::ViewController> presented = root->presentedViewController();
         root->dismissViewController(false);
+        // A screen that outlives its dismissal is a leak.
+        if (!loop.runUntil([&] { return presented.expired(); }, 2)) {
+            std::fprintf(stderr, "a dismissed ad screen was never released\n");
+            std::abort();
+        }
     }
     slot->invalidateState();
-    webView->removeFromSuperview();
+    bannerView->removeFromSuperview();
     loop.runFor(0.01);
     return 0;
 }
