@@ -57,7 +57,10 @@ std::shared_ptr<GADSlot> renderedBanner(const ui::View::Ptr& bannerView) {
     slot->webView()->loadHTMLString(
         "<html><body><a id='a' href='http://127.0.0.1:9/x'>ad</a></body></html>",
         foundation::URL::fromString("http://127.0.0.1:9/ad.html"));
-    foundation::RunLoop::main().runUntil([&] { return !slot->webView()->isLoading(); }, 5);
+    // The load starts on the loop's next turn.
+    auto& loop = foundation::RunLoop::main();
+    loop.runUntilIdle();
+    loop.runUntil([&] { return !slot->webView()->isLoading(); }, 5);
     return slot;
 }
 
