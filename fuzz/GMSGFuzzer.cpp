@@ -1,14 +1,20 @@
 // libFuzzer harness of the ad pages' gmsg messages: any bytes as a URL, read
-// as a message when the URL parses and handed to a banner's handlers as its
-// page's navigation would hand it, with the run loop turned after it.
+// as a message when the URL parses and handed to the handlers of a banner
+// that has rendered an MRAID ad in a window, as its page's navigation would
+// hand it, with the run loop turned after it. Each input gets a banner of its
+// own, so a finding replays alone.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
+#include "ads/api/GADAd.h"
+#include "ads/api/GADAdSize.h"
+#include "ads/api/GADAdType.h"
 #include "ads/api/GADSlot.h"
 #include "ads/webview/GADNotification.h"
 #include "ads/webview/GADWebView.h"
@@ -20,24 +26,42 @@
 
 namespace {
 
-GADSlot& banner() {
-    static const std::shared_ptr<GADSlot> slot = [] {
+ui::Window& window() {
+    static const ui::Window::Ptr shared = [] {
         const auto home = std::filesystem::temp_directory_path() / "barcodes-fuzz-gmsg";
         std::filesystem::create_directories(home);
         setenv("BARCODES_HOME", home.c_str(), 1);
         web::ScriptEngine::setTimeLimit(0.2);
-        static auto window = ui::Window::make();
-        window->setRootViewController(std::make_shared<ui::ViewController>());
-        window->makeKeyAndVisible();
-        auto made = GADSlot::make();
-        // The ad's page, from a loopback port where nothing listens.
-        made->webView()->loadHTMLString(
-            "<html><body><a id='a' href='http://127.0.0.1:9/x'>ad</a></body></html>",
-            foundation::URL::fromString("http://127.0.0.1:9/ad.html"));
-        foundation::RunLoop::main().runUntil([&] { return !made->webView()->isLoading(); }, 5);
+        auto made = ui::Window::make();
+        made->setRootViewController(std::make_shared<ui::ViewController>());
+        made->makeKeyAndVisible();
         return made;
     }();
-    return *slot;
+    return *shared;
+}
+
+// A banner in `bannerView` (as a banner view holds it), showing an MRAID ad from a loopback port
+// where nothing listens.
+std::shared_ptr<GADSlot> renderedBanner(const ui::View::Ptr& bannerView) {
+    auto& host = window();
+    auto slot = GADSlot::make();
+    host.rootViewController()->view()->addSubview(bannerView);
+    bannerView->addSubview(slot->webView());
+    slot->webView()->setViewController(host.rootViewController());
+    slot->setAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner), false);
+    auto ad = std::make_shared<GADAd>();
+    ad->setMRAIDEnabled(true);
+    slot->setState(GADSlotStateRequestingAdURL);
+    slot->loadAd(ad, std::nullopt);
+    slot->willStartAdRendering();
+    slot->webView()->loadHTMLString(
+        "<html><body><a id='a' href='http://127.0.0.1:9/x'>ad</a></body></html>",
+        foundation::URL::fromString("http://127.0.0.1:9/ad.html"));
+    // The load starts on the loop's next turn.
+    auto& loop = foundation::RunLoop::main();
+    loop.runUntilIdle();
+    loop.runUntil([&] { return !slot->webView()->isLoading(); }, 5);
+    return slot;
 }
 
 }  // namespace
@@ -51,12 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto message = GADNotification::withNotificationURL(*url)) {
         message->description();
     }
-    auto& slot = banner();
-    auto webView = slot.webView();
+    auto bannerView = std::make_shared<ui::View>(graphics::Rect{0, 100, 320, 50});
+    auto slot = renderedBanner(bannerView);
+    auto webView = slot->webView();
     if (auto delegate = webView->delegate()) {
         delegate->webViewShouldStartLoad(*webView, net::URLRequest(*url),
                                          web::NavigationType::other);
     }
-    foundation::RunLoop::main().runFor(0.01);
+    auto& loop = foundation::RunLoop::main();
+    loop.runFor(0.01);
+    // The application takes away what the message opened (an expanded ad
+    // goes back into its banner once its screen has gone), then the banner.
+    if (auto root = window().rootViewController(); root->presentedViewController()) {
+        std::weak_ptr<ui::ViewController> presented = root->presentedViewController();
+        root->dismissViewController(false);
+        // A screen that outlives its dismissal is a leak.
+        if (!loop.runUntil([&] { return presented.expired(); }, 2)) {
+            std::fprintf(stderr, "a dismissed ad screen was never released\n");
+            std::abort();
+        }
+    }
+    slot->invalidateState();
+    bannerView->removeFromSuperview();
+    loop.runFor(0.01);
     return 0;
 }

@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& webView = view();
     webView.loadHTMLString(page, foundation::URL::fromString("http://127.0.0.1:9/page.html"));
     auto& loop = foundation::RunLoop::main();
+    // The load starts on the loop's next turn.
+    loop.runUntilIdle();
     loop.runUntil([&] { return !webView.isLoading(); }, 1);
     loop.runFor(0.02);
     web::Painter::snapshot(webView);
