@@ -174,8 +174,8 @@ void forEachClass(std::string_view classes, Visit visit) {
 }
 
 std::string_view attributeOf(const PageNode& element, const std::string& name) {
-    auto it = element.attributes.find(name);
-    return it == element.attributes.end() ? std::string_view() : std::string_view(it->second);
+    const auto* value = element.findAttribute(name);
+    return value ? std::string_view(*value) : std::string_view();
 }
 
 bool hasClass(std::string_view classes, std::string_view wanted) {
