@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
         for (int format = 0; format < static_cast<int>(formats().size()); ++format) {
             const std::string args =
                 "/" + std::to_string(megapixels) + "/" + std::to_string(format);
-            const double reader = reporter.times["StillImageReader" + args + "/min_time:0.500"];
-            const double zbar = reporter.times["ZBarScanImageFullSize" + args + "/min_time:0.500"];
+            const double reader = reporter.fastest("StillImageReader" + args + "/min_time:0.500");
+            const double zbar =
+                reporter.fastest("ZBarScanImageFullSize" + args + "/min_time:0.500");
             if (reader <= 0 || zbar <= 0) {
                 continue;
             }

@@ -1,9 +1,9 @@
 #pragma once
 
 // Console output of a benchmark run that also keeps the time per iteration of
-// each benchmark, by name, for the ratios a benchmark prints at the end. With
-// repetitions `times` keeps the fastest one (on a busy machine the one least
-// disturbed by other work) and `median` gives the middle one.
+// each repetition of each benchmark, by name, for the ratios a benchmark
+// prints at the end: the fastest repetition (on a busy machine the one least
+// disturbed by other work) or the median one.
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +14,19 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> times;
+    // The fastest repetition's time; 0 when the benchmark did not run.
+    double fastest(const std::string& name) const {
+        const auto* times = runsOf(name);
+        return times ? *std::min_element(times->begin(), times->end()) : 0;
+    }
 
-    // The median time of a benchmark's repetitions, 0 when it did not run.
+    // The median repetition's time; 0 when the benchmark did not run.
     double median(const std::string& name) const {
-        auto found = runs_.find(name);
-        if (found == runs_.end() || found->second.empty()) {
+        const auto* times = runsOf(name);
+        if (!times) {
             return 0;
         }
-        std::vector<double> sorted = found->second;
+        std::vector<double> sorted = *times;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t middle = sorted.size() / 2;
         return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
@@ -30,17 +34,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                continue;
-            const double time = run.GetAdjustedRealTime();
-            auto [kept, fresh] = times.try_emplace(run.run_name.str(), time);
-            if (!fresh)
-                kept->second = std::min(kept->second, time);
-            runs_[run.run_name.str()].push_back(time);
+            if (run.run_type != Run::RT_Aggregate) {
+                runs_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
   private:
+    const std::vector<double>* runsOf(const std::string& name) const {
+        auto found = runs_.find(name);
+        return found == runs_.end() ? nullptr : &found->second;
+    }
+
     std::map<std::string, std::vector<double>> runs_;
 };
