@@ -18,23 +18,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/ads/api/SDKCoreStageTest.h"
 #include "tests/support/AdServer.h"
-#include "tests/support/WindowFixture.h"
 
 namespace {
 
 using foundation::RunLoop;
 using testing_support::AdServer;
 
-class GADExpandedBannerTakenAway : public testing::Test {
+class GADExpandedBannerTakenAway : public SDKCoreStageTest {
   protected:
-    void SetUp() override {
-        server.useAsSDKCoreServer();
-        ui::Application::shared().becomeActive();
-        testing_support::showInKeyWindow(window, root);
-    }
-    void TearDown() override { RunLoop::main().runUntilIdle(); }
-
     // An MRAID banner whose ad expands once it is ready: in place, or into
     // the page at `url`.
     std::shared_ptr<GADBannerView> showExpandingBanner(const std::string& url) {
@@ -45,20 +38,11 @@ class GADExpandedBannerTakenAway : public testing::Test {
             "mraid.addEventListener('ready', function () { mraid.expand(" +
             (url.empty() ? std::string() : "'" + url + "'") + "); });</script></body></html>";
         server.setAdResponse(ad);
-        auto banner = GADBannerView::makeWithAdSize(kGADAdSizeBanner, {0, 100});
-        banner->setAdUnitID(std::string("unit-1"));
-        banner->setRootViewController(root);
-        root->view()->addSubview(banner);
-        banner->loadRequest(GADRequest::request());
-        return banner;
+        return showBanner(kGADAdSizeBanner, root->view());
     }
     static std::string evaluate(GADBannerView& banner, const std::string& script) {
         return banner.slot()->webView()->stringByEvaluatingJavaScriptFromString(script);
     }
-
-    AdServer server;
-    ui::ViewController::Ptr root = std::make_shared<ui::ViewController>();
-    ui::Window::Ptr window = ui::Window::make();
 };
 
 TEST_F(GADExpandedBannerTakenAway, TheAdComesBackIntoTheBannerAsFromItsOwnClose) {

@@ -28,9 +28,9 @@
 #include "platform/ui/Window.h"
 #include "tests/ads/api/MRAIDCheckingCreative.h"
 #include "tests/ads/api/RecordingInterstitialDelegate.h"
+#include "tests/ads/api/SDKCoreStageTest.h"
 #include "tests/support/AdServer.h"
 #include "tests/support/MRAIDScripts.h"
-#include "tests/support/WindowFixture.h"
 
 using foundation::RunLoop;
 using testing_support::AdServer;
@@ -39,15 +39,8 @@ namespace {
 
 constexpr const char* kConsole = "[web] console.log: ";
 
-class GADMRAIDEndToEnd : public testing::Test {
+class GADMRAIDEndToEnd : public SDKCoreStageTest {
   protected:
-    void SetUp() override {
-        server.useAsSDKCoreServer();
-        ui::Application::shared().becomeActive();
-        testing_support::showInKeyWindow(window, root);
-    }
-    void TearDown() override { RunLoop::main().runUntilIdle(); }
-
     // The creative's console lines, in order.
     std::vector<std::string> console() const {
         std::vector<std::string> lines;
@@ -84,24 +77,12 @@ class GADMRAIDEndToEnd : public testing::Test {
             EXPECT_NE(std::find(checks.begin(), checks.end(), check), checks.end()) << check;
         }
     }
-    std::shared_ptr<GADBannerView> showBanner(GADAdSize size, const ui::View::Ptr& parent) {
-        // Below the status bar, whole on screen.
-        auto banner = GADBannerView::makeWithAdSize(size, {0, 100});
-        banner->setAdUnitID(std::string("unit-1"));
-        banner->setRootViewController(root);
-        parent->addSubview(banner);
-        banner->loadRequest(GADRequest::request());
-        return banner;
-    }
     // The full-screen ad shown over the application, if any.
     std::shared_ptr<GADWebAppViewController> fullScreenAd() const {
         return std::dynamic_pointer_cast<GADWebAppViewController>(window->topViewController());
     }
 
     foundation::LogCapture log;
-    AdServer server;
-    ui::ViewController::Ptr root = std::make_shared<ui::ViewController>();
-    ui::Window::Ptr window = ui::Window::make();
 };
 
 TEST_F(GADMRAIDEndToEnd, TheCheckingCreativePassesAsABanner) {

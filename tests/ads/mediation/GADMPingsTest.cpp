@@ -47,6 +47,13 @@ class GADMPingsTest : public testing::Test {
         return pings.requests();
     }
 
+    // A banner waterfall with the settings member and the networks given.
+    void mediateBanner(const std::string& settings, const std::string& networks) {
+        manager->mediateForAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),
+                                  configFrom(R"({"ad_type": "banner", )" + settings +
+                                             R"(, "ad_networks": [)" + networks + "]}"));
+    }
+
     mediation_test::PingServer pings;
     std::shared_ptr<mediation_test::RecordingMediationDelegate> delegate =
         std::make_shared<mediation_test::RecordingMediationDelegate>();
@@ -138,10 +145,7 @@ TEST_F(GADMPingsTest, ImpressionsAndClicksOfABanner) {
         GADApplication::sharedApplication().statistics()->objectForKey("preqs").stringValue());
 
     // A network without impression templates uses the configuration's.
-    manager->mediateForAdType(
-        GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),
-        configFrom(R"({"ad_type": "banner", )" + settings +
-                   R"(, "ad_networks": [{"id": "c", "adapters": ["TestFillingAdapter"]}]})"));
+    mediateBanner(settings, R"({"id": "c", "adapters": ["TestFillingAdapter"]})");
     EXPECT_EQ(pingsHeard(5).back(), "/config-imp?aec=0&n=c");
 }
 
@@ -149,11 +153,7 @@ TEST_F(GADMPingsTest, ARefreshDroppedDuringANewWaterfallPingsNothing) {
     const std::string settings =
         R"("settings": {"ad_network_timeout_millis": 2000, "imp_urls": [")" +
         pings.url("/imp?aec=@gw_aec@&n=@gw_adnetid@") + R"("]})";
-    auto waterfall = [&](const std::string& networks) {
-        manager->mediateForAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),
-                                  configFrom(R"({"ad_type": "banner", )" + settings +
-                                             R"(, "ad_networks": [)" + networks + "]}"));
-    };
+    auto waterfall = [&](const std::string& networks) { mediateBanner(settings, networks); };
     {
         foundation::ManualClock clock;
         waterfall(R"({"id": "a", "adapters": ["TestFillingAdapter"]})");
@@ -179,11 +179,7 @@ TEST_F(GADMPingsTest, AFailureDroppedDuringANewWaterfallLeavesTheShownAdsClick) 
     const std::string settings =
         R"("settings": {"ad_network_timeout_millis": 2000, "click_urls": [")" +
         pings.url("/clk?nr=@gw_adnetrefresh@") + R"("]})";
-    auto waterfall = [&](const std::string& networks) {
-        manager->mediateForAdType(GADAdType::bannerAdTypeForSize(kGADAdSizeBanner),
-                                  configFrom(R"({"ad_type": "banner", )" + settings +
-                                             R"(, "ad_networks": [)" + networks + "]}"));
-    };
+    auto waterfall = [&](const std::string& networks) { mediateBanner(settings, networks); };
     {
         foundation::ManualClock clock;
         waterfall(R"({"id": "a", "adapters": ["TestFillingAdapter"]})");

@@ -62,6 +62,22 @@ class GADWebAppViewControllerTest : public testing_support::WindowFixture {
         RunLoop::main().runUntilIdle();
         return view.stringByEvaluatingJavaScriptFromString("got.join('|')");
     }
+    // A banner in the root view whose web view shows an ad page in place.
+    struct PlacedBanner {
+        ui::View::Ptr banner;
+        std::shared_ptr<GADWebView> webView;
+        std::shared_ptr<GADWebViewDelegate> delegate;
+    };
+    PlacedBanner placeBanner() {
+        PlacedBanner placed{std::make_shared<ui::View>(Rect(0, 430, 320, 50)),
+                            std::make_shared<GADWebView>(Rect(0, 0, 320, 50)),
+                            std::make_shared<GADWebViewDelegate>()};
+        root->view()->addSubview(placed.banner);
+        placed.webView->setDelegate(placed.delegate);
+        placed.webView->setViewController(root);
+        placed.banner->addSubview(placed.webView);
+        return placed;
+    }
     GADWebAppViewController::Ptr present(const std::shared_ptr<GADWebView>& webView = nullptr) {
         auto screen = GADWebAppViewController::make(webView);
         screen->setSlot(slot);
@@ -77,13 +93,7 @@ class GADWebAppViewControllerTest : public testing_support::WindowFixture {
 };
 
 TEST_F(GADWebAppViewControllerTest, ExpandedBannerTakesTheScreenAndGoesBackInItsPlace) {
-    auto banner = std::make_shared<ui::View>(Rect(0, 430, 320, 50));
-    root->view()->addSubview(banner);
-    auto webView = std::make_shared<GADWebView>(Rect(0, 0, 320, 50));
-    auto bannerDelegate = std::make_shared<GADWebViewDelegate>();
-    webView->setDelegate(bannerDelegate);
-    webView->setViewController(root);
-    banner->addSubview(webView);
+    const auto [banner, webView, bannerDelegate] = placeBanner();
     ASSERT_TRUE(loadPage(*webView));
 
     auto screen = present(webView);
@@ -120,13 +130,7 @@ TEST_F(GADWebAppViewControllerTest, AnExpandedBannerTheApplicationTakesAwayComes
     // Alone, and under an in-app browser it opened: the application's
     // controller dismisses what it presented.
     for (const bool underBrowser : {false, true}) {
-        auto banner = std::make_shared<ui::View>(Rect(0, 430, 320, 50));
-        root->view()->addSubview(banner);
-        auto webView = std::make_shared<GADWebView>(Rect(0, 0, 320, 50));
-        auto bannerDelegate = std::make_shared<GADWebViewDelegate>();
-        webView->setDelegate(bannerDelegate);
-        webView->setViewController(root);
-        banner->addSubview(webView);
+        const auto [banner, webView, bannerDelegate] = placeBanner();
         ASSERT_TRUE(loadPage(*webView));
         auto screen = present(webView);
         std::weak_ptr<GADWebAppViewController> weak = screen;
