@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kObserverScript = R"JS(
 (function (global) {
 'use strict';
-var Node = global.Node, Element = global.Element, DOMRect = global.DOMRect;
+var Element = global.Element, DOMRect = global.DOMRect;
 var setTimeout = global.setTimeout, started = Date.now();
 var observers = [], scheduled = false;
 
@@ -17,25 +17,10 @@ function schedule() {
   scheduled = true;
   setTimeout(check, 0);
 }
-function watching(owner, name) {
-  var f = owner[name];
-  owner[name] = function () { var result = f.apply(this, arguments); schedule(); return result; };
-}
-watching(Node.prototype, 'insertBefore');
-watching(Node.prototype, 'removeChild');
-watching(Node.prototype, '_removeAll');
-watching(Element.prototype, 'setAttribute');
-watching(Element.prototype, 'removeAttribute');
-watching(global.__dom, 'resourceDone');
-watching(global.__dom, 'frameLoaded');
-watching(global.__layout, 'resized');
+global.__layout.onChange(schedule);
+var frameLoaded = global.__dom.frameLoaded;
+global.__dom.frameLoaded = function () { var result = frameLoaded.apply(this, arguments); schedule(); return result; };
 global.addEventListener('scroll', schedule);
-var textData = Object.getOwnPropertyDescriptor(global.Text.prototype, 'data');
-if (textData && textData.set) {
-  Object.defineProperty(global.Text.prototype, 'data', {
-    get: textData.get, set: function (v) { textData.set.call(this, v); schedule(); }, configurable: true
-  });
-}
 
 function rect(r) { return new DOMRect(r.x, r.y, r.width, r.height); }
 function margins(text) {

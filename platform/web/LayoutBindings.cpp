@@ -35,10 +35,12 @@ var native = {layout: global.__nativeLayout, box: global.__nativeBox, style: glo
               elementAt: global.__nativeElementAt, info: global.__nativeInfo, scrolled: global.__nativeScrolled,
               frameSize: global.__nativeFrameSize, release: global.__nativeRelease};
 var Element = global.Element, Node = global.Node, Text = global.Text, Document = global.Document;
-var cache = null, scroll = {x: 0, y: 0};
+var cache = null, scroll = {x: 0, y: 0}, changeListeners = [];
 
+// Every change that may move boxes comes through here, laid out or not.
 function drop() {
   if (cache) { cache = null; native.release(); }
+  changeListeners.forEach(function (f) { f(); });
 }
 // What changes the layout drops it.
 function invalidating(owner, name) {
@@ -232,7 +234,9 @@ global.__layout = {
     scrolled();
   },
   // The size of the laid-out page.
-  size: function () { var c = layout(); return c.width + ' ' + c.height; }
+  size: function () { var c = layout(); return c.width + ' ' + c.height; },
+  // Calls f after each change that drops the layout.
+  onChange: function (f) { changeListeners.push(f); }
 };
 })
 )JS";
