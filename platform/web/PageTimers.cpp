@@ -30,12 +30,8 @@ PageTimers& PageTimers::shared() {
 }
 
 void PageTimers::reset() {
-    for (Wake* wake : {&oneShotWake_, &intervalWake_}) {
-        if (wake->timer) {
-            wake->timer->invalidate();
-        }
-        *wake = {};
-    }
+    disarm(oneShotWake_);
+    disarm(intervalWake_);
     entries_.clear();
     oneShots_.clear();
     intervals_.clear();
@@ -114,12 +110,8 @@ void PageTimers::clearPage(const void* page) {
 
 void PageTimers::fire() {
     // Both wakes are set again behind what the run loop has due by now.
-    for (Wake* wake : {&oneShotWake_, &intervalWake_}) {
-        if (wake->timer) {
-            wake->timer->invalidate();
-        }
-        *wake = {};
-    }
+    disarm(oneShotWake_);
+    disarm(intervalWake_);
     if (firing_) {
         // The run loop was run from inside a page callback; the callback's
         // end arms the wakes again.
@@ -198,12 +190,16 @@ void PageTimers::arm() {
     armWake(intervalWake_, intervals_, true, now);
 }
 
+void PageTimers::disarm(Wake& wake) {
+    if (wake.timer) {
+        wake.timer->invalidate();
+    }
+    wake = {};
+}
+
 void PageTimers::armWake(Wake& wake, const Queue& queue, bool repeating, std::int64_t now) {
     if (queue.empty()) {
-        if (wake.timer) {
-            wake.timer->invalidate();
-        }
-        wake = {};
+        disarm(wake);
         return;
     }
     // Not before what is already due on the run loop: that runs first.

@@ -98,6 +98,8 @@ class PageTimers {
     // Points the wakes at the first timers (not before the pages may run).
     void arm();
     void armWake(Wake& wake, const Queue& queue, bool repeating, std::int64_t now);
+    // Stops the wake and forgets its timer.
+    static void disarm(Wake& wake);
 
     std::map<Key, Entry> entries_;
     Queue oneShots_;

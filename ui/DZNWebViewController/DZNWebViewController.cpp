@@ -17,7 +17,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewAnimation.h"
-#include "platform/web/LoadPolicy.h"
 #include "ui/DZNWebViewController/DZNPolyActivity.h"
 
 namespace {
@@ -712,15 +711,6 @@ void DZNWebViewController::setLoadingError(const net::URLError& error) {
     ui::AlertView::make(foundation::localizedString("Error"), error.localizedDescription,
                         std::weak_ptr<ui::AlertViewDelegate>(), foundation::localizedString("OK"))
         ->show();
-}
-
-web::NavigationActionPolicy DZNWebViewController::decidePolicyForNavigationAction(
-    web::WebView&, const web::NavigationAction& action) {
-    const auto& url = action.request.url();
-    const auto& page = action.sourceFrame.request.url();
-    return url && page && !web::LoadPolicy::mayLoad(page, *url, "a navigation")
-               ? web::NavigationActionPolicy::cancel
-               : web::NavigationActionPolicy::allow;
 }
 
 std::shared_ptr<web::WebView> DZNWebViewController::createWebView(

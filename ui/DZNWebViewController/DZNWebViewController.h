@@ -135,8 +135,6 @@ class DZNWebViewController : public ui::ViewController,
 
     // Web view.
     void webViewDidUpdateProgress(web::WebView& webView, double progress) override;
-    web::NavigationActionPolicy decidePolicyForNavigationAction(
-        web::WebView& webView, const web::NavigationAction& action) override;
     void didStartProvisionalNavigation(web::WebView& webView) override;
     void didCommitNavigation(web::WebView& webView) override;
     void didFinishNavigation(web::WebView& webView) override;

@@ -11,7 +11,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewAnimation.h"
-#include "platform/web/LoadPolicy.h"
 #include "ui/ARChromeActivity/ARChromeActivity.h"
 #include "ui/TUSafariActivity/TUSafariActivity.h"
 
@@ -411,12 +410,6 @@ web::NavigationActionPolicy KINWebBrowserViewController::decidePolicyForNavigati
         return web::NavigationActionPolicy::allow;
     }
     const auto& url = action.request.url();
-    // A page of the network never opens a local file, not even as a link no
-    // application takes.
-    const auto& page = action.sourceFrame.request.url();
-    if (url && page && !web::LoadPolicy::mayLoad(page, *url, "a navigation")) {
-        return web::NavigationActionPolicy::cancel;
-    }
     if (externalAppRequiredToOpenURL(url)) {
         if (url && ui::Application::shared().canOpenURL(url->absoluteString())) {
             launchExternalAppWithURL(url->absoluteString());
@@ -511,11 +504,6 @@ bool KINWebBrowserViewController::webViewShouldStartLoad(web::WebView& webView,
                                                          const net::URLRequest& request,
                                                          web::NavigationType) {
     if (&webView != uiWebView_.get()) {
-        return false;
-    }
-    // The page shown, when it is of the network, opens no local file.
-    if (request.url() && webView.URL() &&
-        !web::LoadPolicy::mayLoad(webView.URL(), *request.url(), "a navigation")) {
         return false;
     }
     if (externalAppRequiredToOpenURL(request.url())) {
