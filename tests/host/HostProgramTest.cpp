@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "host/SamplePhoto.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Image.h"
 #include "tests/host/HostProcess.h"
 #include "tests/host/HostTest.h"
 #include "tests/support/LocalServer.h"
@@ -28,6 +30,24 @@ class HostProgramTest : public HostTest {
         const auto path = (folder_ / "code.png").string();
         EXPECT_TRUE(SamplePhoto::write(path, text));
         return path;
+    }
+    // Whether the screen shows `text` once asked for as a person would ask.
+    static bool shows(HostProcess& host, const std::string& text) {
+        for (int look = 0; look < 100; ++look) {
+            host.send("screen");
+            if (host.waitFor(text, 0.2))
+                return true;
+        }
+        return false;
+    }
+    // Scans a code of `url` and opens it in the in-app browser; whether the
+    // browser came to show the page titled `title`.
+    bool openInBrowser(HostProcess& host, const std::string& url, const std::string& title) {
+        host.send("photo " + sample(url));
+        if (!host.waitFor("Screen BarcodeDetailController"))
+            return false;
+        host.send("tap Open URL");
+        return shows(host, "NavigationBar \"" + title + "\"");
     }
 };
 
@@ -97,25 +117,63 @@ TEST_F(HostProgramTest, TheBrowsersToolBarWalksTheHistoryUnderAFinger) {
     });
     server.start();
     HostProcess host({}, kOffline);
-    // The screen once it shows `text`, asked for as a person would ask.
-    const auto shows = [&](const std::string& text) {
-        for (int look = 0; look < 100; ++look) {
-            host.send("screen");
-            if (host.waitFor(text, 0.2))
-                return true;
-        }
-        return false;
-    };
-    host.send("photo " + sample(server.url("/first")));
-    ASSERT_TRUE(host.waitFor("Screen BarcodeDetailController")) << host.output();
-    host.send("tap Open URL");
-    ASSERT_TRUE(shows("NavigationBar \"First page\"")) << host.output();
+    ASSERT_TRUE(openInBrowser(host, server.url("/first"), "First page")) << host.output();
     host.send("tap Next page");
-    ASSERT_TRUE(shows("NavigationBar \"Second page\"")) << host.output();
+    ASSERT_TRUE(shows(host, "NavigationBar \"Second page\"")) << host.output();
     host.send("tap Back");
-    ASSERT_TRUE(shows("NavigationBar \"First page\"")) << host.output();
+    ASSERT_TRUE(shows(host, "NavigationBar \"First page\"")) << host.output();
     host.send("tap Forward");
-    EXPECT_TRUE(shows("NavigationBar \"Second page\"")) << host.output();
+    EXPECT_TRUE(shows(host, "NavigationBar \"Second page\"")) << host.output();
+    host.send("quit");
+    EXPECT_EQ(host.finish(), 0) << host.output();
+}
+
+// A long page in the in-app browser scrolls under a finger's swipes, 20
+// screens down: the screen shows the part of the page scrolled to, and a tap
+// there follows the link drawn under the finger.
+TEST_F(HostProgramTest, ALongPageScrollsUnderSwipesAndItsFarLinksTakeTaps) {
+    testing_support::LocalServer server;
+    // Bands 100 points high, red and blue by turn, each a link to its page.
+    server.server().Get("/long", [](const httplib::Request&, httplib::Response& response) {
+        std::string page = "<title>Long page</title><body style='margin:0'>";
+        for (int i = 0; i < 200; ++i) {
+            page += "<a href='/band/" + std::to_string(i) +
+                    "' style='display:block; height:100px; background:" + (i % 2 ? "blue" : "red") +
+                    "'>Band " + std::to_string(i) + "</a>";
+        }
+        response.set_content(page + "</body>", "text/html");
+    });
+    server.server().Get(
+        R"(/band/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("<title>Band page " + request.matches[1].str() + "</title>",
+                                 "text/html");
+        });
+    server.start();
+    HostProcess host({}, kOffline);
+    ASSERT_TRUE(openInBrowser(host, server.url("/long"), "Long page")) << host.output();
+
+    // Twenty swipes of 355 points move the page 7,100 points up.
+    for (int swipe = 0; swipe < 20; ++swipe) {
+        host.send("swipe 160 430 160 75");
+        ASSERT_TRUE(host.waitFor("swiped from 160 430 to 160 75: scrolled by 0 355"))
+            << host.output();
+    }
+    // The page starts 64 points down the 320x480 screen, under the bars: the
+    // screen's y 200 is the page's 7,236 (band 72, red), its y 300 the
+    // page's 7,336 (band 73, blue); unscrolled, they show bands 1 and 2.
+    const auto path = (folder_ / "scrolled.png").string();
+    host.send("png " + path);
+    ASSERT_TRUE(host.waitFor("wrote " + path)) << host.output();
+    const auto picture = graphics::Image::imageWithContentsOfFile(path);
+    ASSERT_TRUE(picture);
+    const auto& bitmap = *picture->bitmap();
+    const int scale = bitmap.width() / 320;
+    ASSERT_GT(scale, 0);
+    EXPECT_EQ(bitmap.pixel(300 * scale, 200 * scale), (graphics::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(bitmap.pixel(300 * scale, 300 * scale), (graphics::Rgba8{0, 0, 255, 255}));
+
+    host.send("tap 160 250");
+    EXPECT_TRUE(shows(host, "NavigationBar \"Band page 72\"")) << host.output();
     host.send("quit");
     EXPECT_EQ(host.finish(), 0) << host.output();
 }
