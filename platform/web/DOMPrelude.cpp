@@ -199,8 +199,37 @@ function adopt(node, doc) {
   node.ownerDocument = doc;
   node.childNodes.forEach(function (c) { adopt(c, doc); });
 }
+// Visits the elements below `node` in document order, until `visit` answers
+// true (then answers true). It allocates nothing a node: a large document is
+// walked by many reads, and the garbage of a walk is as large as the document.
 function walk(node, visit) {
-  node.childNodes.forEach(function (c) { if (c.nodeType === 1) { visit(c); } walk(c, visit); });
+  var stack = [], nodes = node.childNodes, i = 0;
+  for (;;) {
+    if (i < nodes.length) {
+      var c = nodes[i++];
+      if (c.nodeType === 1 && visit(c)) return true;
+      if (c.childNodes.length) { stack.push(nodes, i); nodes = c.childNodes; i = 0; }
+    } else if (stack.length) {
+      i = stack.pop(); nodes = stack.pop();
+    } else {
+      return false;
+    }
+  }
+}
+// The first element named `name` below `node`, or null.
+function firstByTag(node, name) {
+  var found = null;
+  walk(node, function (e) { if (e.localName === name) { found = e; return true; } return false; });
+  return found;
+}
+// Whether the whitespace-separated list `list` holds `name`.
+function hasWord(list, name) {
+  if (!list || !name) return false;
+  for (var at = list.indexOf(name); at >= 0; at = list.indexOf(name, at + 1)) {
+    var end = at + name.length;
+    if ((at === 0 || /\s/.test(list[at - 1])) && (end === list.length || /\s/.test(list[end]))) return true;
+  }
+  return false;
 }
 
 function Text(doc, data) { init(this, 3, doc); this.data = String(data); this.nodeName = '#text'; }
@@ -237,46 +266,77 @@ Element.prototype.removeAttribute = function (name) {
 };
 Element.prototype.getElementsByTagName = function (name) {
   name = String(name).toLowerCase(); var out = [];
-  walk(this, function (e) { if (name === '*' || e.localName === name) out.push(e); }); return out;
+  walk(this, function (e) { if (name === '*' || e.localName === name) out.push(e); return false; });
+  return out;
 };
 Element.prototype.getElementsByClassName = function (names) {
   var wanted = String(names).split(/\s+/).filter(Boolean), out = [];
-  walk(this, function (e) { var have = (e.getAttribute('class') || '').split(/\s+/); if (wanted.every(function (w) { return have.indexOf(w) >= 0; })) out.push(e); });
+  walk(this, function (e) {
+    var have = e.getAttribute('class');
+    for (var i = 0; i < wanted.length; i++) if (!hasWord(have, wanted[i])) return false;
+    out.push(e); return false;
+  });
   return out;
 };
 // Simple selectors: tag, #id, .class, [attr], [attr=value], joined without
 // spaces, in groups separated by commas; descendant combinators by spaces.
-function matchesSimple(e, selector) {
-  var re = /([#.]?[\w-]+|\*|\[[^\]]+\])/g, m, ok = true, any = false;
-  while ((m = re.exec(selector)) !== null) {
-    any = true; var part = m[1];
-    if (part === '*') continue;
-    if (part[0] === '#') ok = ok && e.getAttribute('id') === part.slice(1);
-    else if (part[0] === '.') ok = ok && (' ' + (e.getAttribute('class') || '') + ' ').replace(/\s+/g, ' ').indexOf(' ' + part.slice(1) + ' ') >= 0;
-    else if (part[0] === '[') {
-      var body = part.slice(1, -1), eq = body.indexOf('=');
-      if (eq < 0) ok = ok && e.hasAttribute(body.trim());
-      else ok = ok && e.getAttribute(body.slice(0, eq).trim()) === body.slice(eq + 1).trim().replace(/^["']|["']$/g, '');
-    } else ok = ok && e.localName === part.toLowerCase();
-  }
-  return any && ok;
-}
-function matches(e, selector) {
-  return String(selector).split(',').some(function (group) {
-    var parts = group.trim().split(/\s+/);
-    if (!matchesSimple(e, parts[parts.length - 1])) return false;
-    var node = e.parentNode;
-    for (var i = parts.length - 2; i >= 0; i--) {
-      while (node && !(node.nodeType === 1 && matchesSimple(node, parts[i]))) node = node.parentNode;
-      if (!node) return false;
-      node = node.parentNode;
-    }
-    return true;
+// A selector is read once into its groups, each a list of compounds, each a
+// list of tests [kind, name, value]; a compound without tests matches nothing.
+function compileSelector(selector) {
+  return String(selector).split(',').map(function (group) {
+    return group.trim().split(/\s+/).map(function (compound) {
+      var re = /([#.]?[\w-]+|\*|\[[^\]]+\])/g, m, tests = [];
+      while ((m = re.exec(compound)) !== null) {
+        var part = m[1];
+        if (part === '*') tests.push(['any']);
+        else if (part[0] === '#') tests.push(['id', part.slice(1)]);
+        else if (part[0] === '.') tests.push(['class', part.slice(1)]);
+        else if (part[0] === '[') {
+          var body = part.slice(1, -1), eq = body.indexOf('=');
+          if (eq < 0) tests.push(['has', body.trim()]);
+          else tests.push(['is', body.slice(0, eq).trim(), body.slice(eq + 1).trim().replace(/^["']|["']$/g, '')]);
+        } else tests.push(['tag', part.toLowerCase()]);
+      }
+      return tests;
+    });
   });
 }
-Node.prototype.querySelectorAll = function (selector) { var out = []; walk(this, function (e) { if (matches(e, selector)) out.push(e); }); return out; };
-Node.prototype.querySelector = function (selector) { return this.querySelectorAll(selector)[0] || null; };
-Element.prototype.matches = function (selector) { return matches(this, selector); };
+function matchesCompound(e, tests) {
+  if (!tests.length) return false;
+  for (var i = 0; i < tests.length; i++) {
+    var t = tests[i], kind = t[0];
+    if (kind === 'tag' ? e.localName !== t[1]
+        : kind === 'id' ? e.getAttribute('id') !== t[1]
+        : kind === 'class' ? !hasWord(e.getAttribute('class'), t[1])
+        : kind === 'has' ? !e.hasAttribute(t[1])
+        : kind === 'is' ? e.getAttribute(t[1]) !== t[2] : false) return false;
+  }
+  return true;
+}
+function matches(e, groups) {
+  for (var g = 0; g < groups.length; g++) {
+    var parts = groups[g], node = e.parentNode, i = parts.length - 2;
+    if (!matchesCompound(e, parts[parts.length - 1])) continue;
+    for (; i >= 0; i--) {
+      while (node && !(node.nodeType === 1 && matchesCompound(node, parts[i]))) node = node.parentNode;
+      if (!node) break;
+      node = node.parentNode;
+    }
+    if (i < 0) return true;
+  }
+  return false;
+}
+Node.prototype.querySelectorAll = function (selector) {
+  var groups = compileSelector(selector), out = [];
+  walk(this, function (e) { if (matches(e, groups)) out.push(e); return false; });
+  return out;
+};
+Node.prototype.querySelector = function (selector) {
+  var groups = compileSelector(selector), found = null;
+  walk(this, function (e) { if (matches(e, groups)) { found = e; return true; } return false; });
+  return found;
+};
+Element.prototype.matches = function (selector) { return matches(this, compileSelector(selector)); };
 Element.prototype.click = function () {
   var event = new Event('click', {bubbles: true, cancelable: true});
   if (this.dispatchEvent(event)) activate(this);
@@ -538,7 +598,8 @@ Document.prototype.createDocumentFragment = function () { return new DocumentFra
 Document.prototype.createEvent = function () { return new Event(''); };
 Document.prototype.getElementById = function (id) {
   var found = null; id = String(id);
-  walk(this, function (e) { if (!found && e.getAttribute('id') === id) found = e; }); return found;
+  walk(this, function (e) { if (e.getAttribute('id') === id) { found = e; return true; } return false; });
+  return found;
 };
 Document.prototype.getElementsByTagName = Element.prototype.getElementsByTagName;
 Document.prototype.getElementsByClassName = Element.prototype.getElementsByClassName;
@@ -567,12 +628,12 @@ var implementation = new DOMImplementation();
 Document.prototype.hasFocus = function () { return true; };
 Object.defineProperties(Document.prototype, {
   documentElement: {get: function () { return this.childNodes.filter(function (c) { return c.nodeType === 1; })[0] || null; }},
-  head: {get: function () { return this.getElementsByTagName('head')[0] || null; }},
-  body: {get: function () { return this.getElementsByTagName('body')[0] || null; }},
+  head: {get: function () { return firstByTag(this, 'head'); }},
+  body: {get: function () { return firstByTag(this, 'body'); }},
   title: {
-    get: function () { var t = this.getElementsByTagName('title')[0]; return t ? t.textContent.replace(/\s+/g, ' ').trim() : ''; },
+    get: function () { var t = firstByTag(this, 'title'); return t ? t.textContent.replace(/\s+/g, ' ').trim() : ''; },
     set: function (v) {
-      var t = this.getElementsByTagName('title')[0];
+      var t = firstByTag(this, 'title');
       if (!t) { t = this.createElement('title'); if (this.head) this.head.appendChild(t); }
       t.textContent = v;
     }

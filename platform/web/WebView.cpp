@@ -1261,6 +1261,11 @@ void WebView::commitDocument(int frameId, const std::string& html, const foundat
                scriptStringLiteral(url.absoluteString()) + "," + scriptStringLiteral(referrer) +
                ")";
     }
+    if (large) {
+        // Parsing a large document takes many times its size for a moment:
+        // that goes back before its nodes are made in the script's heap.
+        malloc_trim(0);
+    }
     const std::string scriptsText = evaluateIn(frameId, load);
     std::string().swap(load);
     if (large) {

@@ -186,6 +186,31 @@ TEST_F(WebPageLimitsTest, DeeplyNestedElementsAreBoundedAndKeepTheirContent) {
     EXPECT_EQ(eval("document.body.textContent.indexOf('deep') >= 0"), "true");
 }
 
+// Reads that look for one element stop where they find it, and reads of a
+// whole large document make no garbage as large as it for each element: a
+// page's scripts read often (each of its timers asks for the title).
+TEST_F(WebPageLimitsTest, ReadsOfALargeDocumentCostWhatTheyLookFor) {
+    std::string html = "<head><title>Large</title></head><body><p id='first'>first</p>";
+    for (int i = 0; i < 20000; ++i) {
+        html += "<p class='para n" + std::to_string(i % 10) + "'>" + std::to_string(i) + "</p>";
+    }
+    ASSERT_TRUE(load(html + "</body>"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(eval("var found = 0; for (var i = 0; i < 2000; i++) {"
+                   "  found += document.body ? 1 : 0; found += document.head ? 1 : 0;"
+                   "  found += document.title === 'Large' ? 1 : 0;"
+                   "  found += document.getElementById('first') ? 1 : 0;"
+                   "  found += document.querySelector('p.para') ? 1 : 0; }"
+                   "found"),
+              "10000");
+    EXPECT_EQ(eval("var counted = 0; for (var i = 0; i < 10; i++) {"
+                   "  counted += document.querySelectorAll('body p.n3').length;"
+                   "  counted += document.getElementsByClassName('n3 para').length; }"
+                   "counted"),
+              "40000");
+    EXPECT_LT(secondsSince(start), web::ScriptEngine::timeLimit());
+}
+
 TEST_F(WebPageLimitsTest, AHugeParagraphPaintsItsFirstLinesQuickly) {
     std::string html = "<body style='margin:0'><p style='margin:0'>";
     for (int i = 0; html.size() < 10'000'000; ++i) {

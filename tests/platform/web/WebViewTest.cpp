@@ -96,13 +96,15 @@ class WebViewTest : public testing::Test {
     std::shared_ptr<WebViewRecorder> recorder;
 };
 
+// A script and what it answers.
+struct ScriptCase {
+    const char* script;
+    const char* expected;
+};
+
 TEST_F(WebViewTest, EvaluatesScriptsSynchronouslyAsStrings) {
     loadHTML("<p id='x' class='a b'>Hi <b>there</b></p>");
-    struct Case {
-        const char* script;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ScriptCase> cases = {
         {"'text'", "text"},
         {"1 + 2", "3"},
         {"true", "true"},
@@ -126,6 +128,42 @@ TEST_F(WebViewTest, EvaluatesScriptsSynchronouslyAsStrings) {
         EXPECT_EQ(eval(c.script), c.expected) << c.script;
     }
     EXPECT_TRUE(log.contains("boom"));
+}
+
+TEST_F(WebViewTest, QueriesFindElementsInDocumentOrder) {
+    loadHTML(
+        "<head><title> Two\n words </title></head><body>"
+        "<div id='a' class='box\tred'><p id='b' class='red-ish'>1</p><p id='c' lang='en' "
+        "class='box'>2</p></div><p id='a' class='box red'>3</p><title>Second</title></body>");
+    const std::vector<ScriptCase> cases = {
+        // Class names are whole words of the attribute, whatever white space
+        // parts them.
+        {"ids(document.querySelectorAll('.red'))", "a a"},
+        {"ids(document.getElementsByClassName('box red'))", "a a"},
+        {"ids(document.querySelectorAll('.box'))", "a c a"},
+        // Descendants, groups (in document order, each element once),
+        // attributes, the universal selector and tags in any case.
+        {"ids(document.querySelectorAll('div p'))", "b c"},
+        {"ids(document.querySelectorAll('#c, .red-ish, div'))", "a b c"},
+        {"ids(document.querySelectorAll('[lang], p[lang=\\'en\\']'))", "c"},
+        {"ids(document.querySelectorAll('body > p'))", ""},  // child combinators are unknown
+        {"document.querySelectorAll('DIV *').length", "2"},
+        // The first in document order.
+        {"document.querySelector('.box').tagName", "DIV"},
+        {"document.getElementById('a').tagName", "DIV"},
+        {"document.querySelector('nothing') + ''", "null"},
+        {"document.getElementById('c').matches('div .box') + ' ' + "
+         "document.getElementById('b').matches('.box')",
+         "true false"},
+        {"document.title + '|' + document.head.tagName + '|' + document.body.tagName",
+         "Two words|HEAD|BODY"},
+    };
+    eval(
+        "function ids(list) { return Array.prototype.map.call(list, function (e) { return e.id; "
+        "}).join(' '); }");
+    for (const auto& c : cases) {
+        EXPECT_EQ(eval(c.script), c.expected) << c.script;
+    }
 }
 
 TEST_F(WebViewTest, ErrorsNameTheirScriptAndLine) {
