@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/foundation/Log.h"
@@ -81,6 +82,27 @@ std::vector<fs::path> spread(const std::vector<fs::path>& pages, std::size_t cou
         out.push_back(pages[i * pages.size() / count]);
     }
     return out;
+}
+
+// The colour most pixels of `bitmap` have: what a page paints as its
+// background.
+graphics::Rgba8 mostCommonPixel(const graphics::Bitmap& bitmap) {
+    std::map<std::uint32_t, int> counts;
+    std::uint32_t most = 0;
+    int mostCount = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const auto p = bitmap.pixel(x, y);
+            const std::uint32_t key =
+                std::uint32_t{p.r} << 24 | std::uint32_t{p.g} << 16 | std::uint32_t{p.b} << 8 | p.a;
+            if (++counts[key] > mostCount) {
+                most = key;
+                mostCount = counts[key];
+            }
+        }
+    }
+    return {static_cast<std::uint8_t>(most >> 24), static_cast<std::uint8_t>(most >> 16),
+            static_cast<std::uint8_t>(most >> 8), static_cast<std::uint8_t>(most)};
 }
 
 struct Page {
@@ -186,10 +208,11 @@ TEST_F(DocumentationPagesTest, InstalledDocumentationIsLaidOutPaintedScrolledAnd
         // Links stay on the page: the tap is what is tested, not the next page.
         recorder->refusedSchemes.insert("http");
 
-        // Its text shows: the page is not blank.
+        // Its text shows: the page is not blank, nor only its background.
         auto top = web::Painter::snapshot(*view);
         ASSERT_TRUE(top);
-        EXPECT_GT(inkIn(*top->bitmap(), {0, 0, 375, 667}, {255, 255, 255, 255}, 8).count, 0);
+        const auto& shown = *top->bitmap();
+        EXPECT_GT(inkIn(shown, {0, 0, 375, 667}, mostCommonPixel(shown), 8).count, 100);
 
         // The page is as long as its layout, and scrolls to its end.
         const auto size = view->scrollView()->contentSize();
