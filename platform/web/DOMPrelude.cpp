@@ -279,27 +279,39 @@ Element.prototype.getElementsByClassName = function (names) {
   return out;
 };
 // Simple selectors: tag, #id, .class, [attr], [attr=value], joined without
-// spaces, in groups separated by commas; descendant combinators by spaces.
-// A selector is read once into its groups, each a list of compounds, each a
-// list of tests [kind, name, value]; a compound without tests matches nothing.
+// spaces, in groups separated by commas; descendant combinators by spaces,
+// child combinators by ">". A selector is read once into its groups, each a
+// list of compounds {tests: [[kind, name, value]...], child: whether it is
+// a child of the compound before it} (with `children` set when any is); a
+// compound without tests matches nothing, nor does a group with a dangling
+// ">".
 function compileSelector(selector) {
   return String(selector).split(',').map(function (group) {
-    return group.trim().split(/\s+/).map(function (compound) {
-      var re = /([#.]?[\w-]+|\*|\[[^\]]+\])/g, m, tests = [];
-      while ((m = re.exec(compound)) !== null) {
-        var part = m[1];
-        if (part === '*') tests.push(['any']);
-        else if (part[0] === '#') tests.push(['id', part.slice(1)]);
-        else if (part[0] === '.') tests.push(['class', part.slice(1)]);
-        else if (part[0] === '[') {
-          var body = part.slice(1, -1), eq = body.indexOf('=');
-          if (eq < 0) tests.push(['has', body.trim()]);
-          else tests.push(['is', body.slice(0, eq).trim(), body.slice(eq + 1).trim().replace(/^["']|["']$/g, '')]);
-        } else tests.push(['tag', part.toLowerCase()]);
-      }
-      return tests;
+    var compounds = [], child = false;
+    group.trim().replace(/\s*>\s*/g, ' > ').split(/\s+/).forEach(function (text) {
+      if (text === '>') { child = true; return; }
+      compounds.push({tests: compileCompound(text), child: child});
+      compounds.children = compounds.children || child;
+      child = false;
     });
+    if (child || !compounds.length || compounds[0].child) compounds.push({tests: [], child: false});
+    return compounds;
   });
+}
+function compileCompound(text) {
+  var re = /([#.]?[\w-]+|\*|\[[^\]]+\])/g, m, tests = [];
+  while ((m = re.exec(text)) !== null) {
+    var part = m[1];
+    if (part === '*') tests.push(['any']);
+    else if (part[0] === '#') tests.push(['id', part.slice(1)]);
+    else if (part[0] === '.') tests.push(['class', part.slice(1)]);
+    else if (part[0] === '[') {
+      var body = part.slice(1, -1), eq = body.indexOf('=');
+      if (eq < 0) tests.push(['has', body.trim()]);
+      else tests.push(['is', body.slice(0, eq).trim(), body.slice(eq + 1).trim().replace(/^["']|["']$/g, '')]);
+    } else tests.push(['tag', part.toLowerCase()]);
+  }
+  return tests;
 }
 function matchesCompound(e, tests) {
   if (!tests.length) return false;
@@ -313,17 +325,20 @@ function matchesCompound(e, tests) {
   }
   return true;
 }
-function matches(e, groups) {
-  for (var g = 0; g < groups.length; g++) {
-    var parts = groups[g], node = e.parentNode, i = parts.length - 2;
-    if (!matchesCompound(e, parts[parts.length - 1])) continue;
-    for (; i >= 0; i--) {
-      while (node && !(node.nodeType === 1 && matchesCompound(node, parts[i]))) node = node.parentNode;
-      if (!node) break;
-      node = node.parentNode;
-    }
-    if (i < 0) return true;
+// Whether `e` matches compound `i` of `parts` with those before it.
+function matchesFrom(e, parts, i) {
+  if (!matchesCompound(e, parts[i].tests)) return false;
+  if (i === 0) return true;
+  for (var n = e.parentNode; n && n.nodeType === 1; n = n.parentNode) {
+    if (matchesFrom(n, parts, i - 1)) return true;
+    // Without child combinators, an ancestor farther up has only ancestors
+    // that the nearest one matching compound i - 1 had.
+    if (parts[i].child || (!parts.children && matchesCompound(n, parts[i - 1].tests))) return false;
   }
+  return false;
+}
+function matches(e, groups) {
+  for (var g = 0; g < groups.length; g++) if (matchesFrom(e, groups[g], groups[g].length - 1)) return true;
   return false;
 }
 Node.prototype.querySelectorAll = function (selector) {

@@ -146,7 +146,17 @@ TEST_F(WebViewTest, QueriesFindElementsInDocumentOrder) {
         {"ids(document.querySelectorAll('div p'))", "b c"},
         {"ids(document.querySelectorAll('#c, .red-ish, div'))", "a b c"},
         {"ids(document.querySelectorAll('[lang], p[lang=\\'en\\']'))", "c"},
-        {"ids(document.querySelectorAll('body > p'))", ""},  // child combinators are unknown
+        // Children, with or without spaces, among descendants.
+        {"ids(document.querySelectorAll('body > p'))", "a"},
+        {"ids(document.querySelectorAll('body>div>p.box, html p#b'))", "b c"},
+        {"ids(document.querySelectorAll('html > p, body > div p, div > [lang]'))", "b c"},
+        // A dangling ">" matches nothing.
+        {"ids(document.querySelectorAll('body >, > p, p >'))", ""},
+        // A child of a farther ancestor is tried where the nearest fails.
+        {"var t = document.createElement('div');"
+         "t.innerHTML = \"<div class='x'><div><div><p id='deep'></p></div></div></div>\";"
+         "ids(t.querySelectorAll('.x > div p')) + ids(t.querySelectorAll('.x > div > p'))",
+         "deep"},
         {"document.querySelectorAll('DIV *').length", "2"},
         // The first in document order.
         {"document.querySelector('.box').tagName", "DIV"},
