@@ -99,6 +99,11 @@ TEST_F(ScriptInterfacesTest, SearchParamsDecodeEncodeAndIterate) {
 }
 
 TEST_F(ScriptInterfacesTest, IntersectionObserversReportThePaintersBoxesAsTheyCrossThresholds) {
+    // Runs the loop until the page's count `counter` is not 0: a loaded
+    // machine may throttle the page's timers, and the reports wait for them.
+    const auto reported = [this](const std::string& counter) {
+        foundation::RunLoop::main().runUntil([&] { return eval(counter) != "0"; }, 10);
+    };
     // The view is 320 by 250.
     ASSERT_TRUE(load(
         "<body style='margin:0'><div style='height:1500px'></div>"
@@ -126,7 +131,7 @@ TEST_F(ScriptInterfacesTest, IntersectionObserversReportThePaintersBoxesAsTheyCr
 
     // A scroll moves the boxes: only what crossed a threshold is reported.
     eval("seen = []; calls = 0; window.scrollTo(0, 420)");
-    foundation::RunLoop::main().runUntilIdle();
+    reported("calls");
     EXPECT_EQ(eval("calls + ' ' + seen.join('\\n')"),
               "1 top false 0 -420 100 0 0 320 250 number\n"
               "half false 0 -220 100 0 0 320 250 number\n"
@@ -138,7 +143,7 @@ TEST_F(ScriptInterfacesTest, IntersectionObserversReportThePaintersBoxesAsTheyCr
         "seen = []; observer.unobserve(document.getElementById('top'));"
         "document.getElementById('top').style.top = '430px';"
         "document.getElementById('below').style.display = 'none'");
-    foundation::RunLoop::main().runUntilIdle();
+    reported("seen.length");
     EXPECT_EQ(eval("seen.join('\\n')"), "below false 0 0 0 0 0 320 250 number");
     eval("seen = []; observer.disconnect(); window.scrollTo(0, 0)");
     foundation::RunLoop::main().runUntilIdle();
@@ -150,7 +155,7 @@ TEST_F(ScriptInterfacesTest, IntersectionObserversReportThePaintersBoxesAsTheyCr
         "  entries.forEach(function (e) { inRoot.push(e.target.id + ' ' + e.isIntersecting + ' ' "
         "+ e.rootBounds.height); }); }, {root: document.body, rootMargin: '-10px 0px'})"
         ".observe(document.getElementById('half'))");
-    foundation::RunLoop::main().runUntilIdle();
+    reported("inRoot.length");
     EXPECT_EQ(eval("inRoot.join()"), "half true 1480");
     EXPECT_EQ(eval("['threshold: 2', 'rootMargin: \"5em\"'].map(function (o) {"
                    " try { new IntersectionObserver(function () {}, eval('({' + o + '})'));"
