@@ -61,9 +61,15 @@ void drawItem(graphics::BitmapContext& context, const BarButtonItem& item, const
         return;
     }
     if (item.image() && item.title().empty()) {
-        auto size = imageSize(*item.image());
+        // A bar draws an image of the automatic mode as a template: its shape
+        // in the item's colour, so a disabled item shows grey.
+        auto image = item.image();
+        if (image->renderingMode() == graphics::RenderingMode::automatic) {
+            image = image->imageWithRenderingMode(graphics::RenderingMode::alwaysTemplate);
+        }
+        auto size = imageSize(*image);
         ViewPainter::drawImage(
-            context, *item.image(),
+            context, *image,
             {slot.origin.x, slot.midY() - size.height / 2, size.width, size.height}, 1,
             itemColor(item, bar));
         return;

@@ -1,17 +1,21 @@
 // Rows in editing mode draw their controls (a red minus to delete, a green
 // plus to insert, the red Delete button the minus brings up) with their
 // content moved aside, and a navigation bar laid out while the status band
-// was hidden moves below the band when it shows.
+// was hidden moves below the band when it shows, and bar pictures show the
+// item's colour.
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRenderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/Toolbar.h"
 #include "tests/platform/graphics/Ink.h"
 #include "tests/platform/ui/UiTestFixture.h"
 
@@ -109,4 +113,32 @@ TEST_F(EditingAndBarsTest, ANavigationBarMovesBelowTheStatusBandWhenItShows) {
               nav->navigationBar()->frame().maxY());
     application.setStatusBarHidden(true);
     EXPECT_EQ(nav->navigationBar()->frame().origin.y, 0);
+}
+
+// A bar draws an item's picture in the item's colour, as a finger sees which
+// items take a tap: the tint while enabled, grey while disabled, never the
+// picture's own colours.
+TEST_F(EditingAndBarsTest, BarPicturesShowTheTintAndGreyWhileDisabled) {
+    const graphics::Rgba8 red{255, 0, 0, 255};
+    auto picture = graphics::Image::make(graphics::Bitmap::make(24, 24, red));
+    auto enabled = ui::BarButtonItem::withImage(picture);
+    auto disabled = ui::BarButtonItem::withImage(picture);
+    disabled->setEnabled(false);
+    auto root = std::make_shared<ui::ViewController>();
+    root->setToolbarItems({enabled, ui::BarButtonItem::fixedSpace(50), disabled});
+    auto nav = ui::NavigationController::withRootViewController(root);
+    nav->setToolbarHidden(false);
+    auto window = show(nav);
+    auto image = shot(*window);
+    ASSERT_TRUE(image);
+    const auto area = nav->toolbar()->convertRectToView(nav->toolbar()->bounds(), nullptr);
+    const Rect left(area.minX(), area.minY(), area.width() / 4, area.height());
+    const Rect right(area.minX() + area.width() / 4, area.minY(), area.width() / 2, area.height());
+    const auto tint = nav->toolbar()->tintColor().toRgba8();
+    const auto grey = graphics::Color::white(0.6).toRgba8();
+    EXPECT_EQ(countNear(*image, area, red, 60), 0);
+    EXPECT_GT(countNear(*image, left, tint, 30), 200);
+    EXPECT_EQ(countNear(*image, left, grey, 10), 0);
+    EXPECT_GT(countNear(*image, right, grey, 10), 200);
+    EXPECT_EQ(countNear(*image, right, tint, 30), 0);
 }
