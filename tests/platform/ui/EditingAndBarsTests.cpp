@@ -1,14 +1,15 @@
 // Rows in editing mode draw their controls (a red minus to delete, a green
 // plus to insert, the red Delete button the minus brings up) with their
 // content moved aside, and a navigation bar laid out while the status band
-// was hidden moves below the band when it shows, and bar pictures show the
-// item's colour.
+// was hidden moves below the band when it shows, bar pictures show the
+// item's colour, and a finger on a bar's item taps it.
 
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRenderer.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/TouchSimulator.h"
 #include "tests/platform/graphics/Ink.h"
 #include "tests/platform/ui/UiTestFixture.h"
 
@@ -141,4 +143,96 @@ TEST_F(EditingAndBarsTest, BarPicturesShowTheTintAndGreyWhileDisabled) {
     EXPECT_EQ(countNear(*image, left, grey, 10), 0);
     EXPECT_GT(countNear(*image, right, grey, 10), 200);
     EXPECT_EQ(countNear(*image, right, tint, 30), 0);
+}
+
+namespace {
+
+// The bounds of the pixels of `area` within `tolerance` of `color`.
+Rect boundsNear(const graphics::Bitmap& bitmap, const Rect& area, graphics::Rgba8 color,
+                int tolerance) {
+    Rect bounds = Rect::null();
+    for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+        for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+            if (x >= 0 && y >= 0 && x < bitmap.width() && y < bitmap.height() &&
+                nearPixel(bitmap.pixel(x, y), color, tolerance)) {
+                bounds = bounds.unionWith(Rect(x, y, 1, 1));
+            }
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
+
+// A finger on what a bar shows, found by its colour in the rendered screen
+// and tapped through the window, reaches that item; a disabled one does
+// nothing, and the back button goes back.
+TEST_F(EditingAndBarsTest, AFingerOnABarsItemTapsIt) {
+    std::vector<std::string> tapped;
+    auto item = [&](const std::string& title, graphics::Color tint) {
+        auto made = ui::BarButtonItem::withTitle(
+            title, ui::BarButtonItemStyle::plain,
+            [&tapped, title](ui::BarButtonItem&) { tapped.push_back(title); });
+        made->setTintColor(tint);
+        return made;
+    };
+    const auto red = graphics::Color::redColor(), green = graphics::Color::rgb(0, 0.8, 0),
+               blue = graphics::Color::blueColor();
+    auto alpha = item("Alpha", red);
+    auto beta = item("Beta", blue);
+    auto gamma = item("Gamma", red);
+    gamma->setEnabled(false);
+    auto root = std::make_shared<ui::ViewController>();
+    root->navigationItem().setTitle("Root");
+    auto top = std::make_shared<ui::ViewController>();
+    top->navigationItem().setRightBarButtonItem(item("Done", green));
+    auto button = ui::Button::buttonWithType(ui::ButtonType::custom);
+    button->setFrame(Rect(0, 0, 30, 30));
+    button->setBackgroundColor(graphics::Color::magentaColor());
+    button->addTarget(ui::ControlEvent::touchUpInside,
+                      [&tapped](ui::Control&) { tapped.push_back("button"); });
+    top->setToolbarItems({alpha, ui::BarButtonItem::fixedSpace(20), gamma,
+                          ui::BarButtonItem::flexibleSpace(),
+                          ui::BarButtonItem::withCustomView(button), beta});
+    auto nav = ui::NavigationController::withRootViewController(root);
+    auto window = show(nav);
+    nav->pushViewController(top, false);
+    nav->setToolbarHidden(false);
+    settle();
+    auto image = shot(*window);
+    ASSERT_TRUE(image);
+    const auto toolbar = nav->toolbar()->convertRectToView(nav->toolbar()->bounds(), nullptr);
+    const auto navigationBar =
+        nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), nullptr);
+    const auto grey = graphics::Color::white(0.6).toRgba8();
+    const struct {
+        const char* what;
+        Rect area;
+        graphics::Rgba8 color;
+        std::vector<std::string> taps;
+    } cases[] = {
+        {"an item", toolbar, red.toRgba8(), {"Alpha"}},
+        {"an item past a flexible space", toolbar, blue.toRgba8(), {"Beta"}},
+        {"a disabled item", toolbar, grey, {}},
+        {"an item showing a button",
+         toolbar,
+         graphics::Color::magentaColor().toRgba8(),
+         {"button"}},
+        {"a navigation bar's item", navigationBar, green.toRgba8(), {"Done"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect ink = boundsNear(*image, c.area, c.color, 40);
+        ASSERT_FALSE(ink.isNull());
+        tapped.clear();
+        ui::TouchSimulator::tap(window, {ink.midX(), ink.midY()});
+        EXPECT_EQ(tapped, c.taps);
+    }
+
+    const Rect back =
+        boundsNear(*image, navigationBar, nav->navigationBar()->tintColor().toRgba8(), 40);
+    ASSERT_FALSE(back.isNull());
+    ui::TouchSimulator::tap(window, {back.midX(), back.midY()});
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
