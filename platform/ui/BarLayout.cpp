@@ -47,8 +47,12 @@ std::vector<BarLayout::Slot> BarLayout::toolbarSlots(const Toolbar& bar) {
         fixed += itemWidth(*item);
         flexible += item->systemItem() == BarButtonSystemItem::flexibleSpace ? 1 : 0;
     }
-    const double gaps = items.size() > 1 ? kGap * static_cast<double>(items.size() - 1) : 0;
-    const double spare = std::max(0.0, b.size.width - 2 * kMargin - fixed - gaps);
+    // Items that do not fit with the usual gaps close up, so that the last
+    // one still ends inside the margin.
+    const double room = b.size.width - 2 * kMargin - fixed;
+    const double between = items.size() > 1 ? static_cast<double>(items.size() - 1) : 0;
+    const double gap = between > 0 ? std::clamp(room / between, 0.0, kGap) : kGap;
+    const double spare = std::max(0.0, room - gap * between);
     std::vector<Slot> slots;
     double x = b.origin.x + kMargin;
     for (const auto& item : items) {
@@ -56,7 +60,7 @@ std::vector<BarLayout::Slot> BarLayout::toolbarSlots(const Toolbar& bar) {
                                  ? spare / flexible
                                  : itemWidth(*item);
         slots.push_back({item, {x, b.origin.y, width, b.size.height}});
-        x += width + kGap;
+        x += width + gap;
     }
     return slots;
 }

@@ -2,7 +2,8 @@
 // plus to insert, the red Delete button the minus brings up) with their
 // content moved aside, and a navigation bar laid out while the status band
 // was hidden moves below the band when it shows, bar pictures show the
-// item's colour, and a finger on a bar's item taps it.
+// item's colour, a crowded bar keeps its items inside, and a finger on a
+// bar's item taps it.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextPainter.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchSimulator.h"
 #include "tests/platform/graphics/Ink.h"
@@ -52,6 +54,26 @@ class EditingAndBarsTest : public UiTest {
         view.layoutIfNeeded();
         auto image = ui::ScreenRenderer::render(view);
         return image ? image->bitmap() : nullptr;
+    }
+    // A screen showing a tool bar of `items`, rendered; `bar` is where the
+    // tool bar lies in the picture.
+    struct ToolbarShot {
+        std::shared_ptr<ui::NavigationController> nav;
+        ui::Window::Ptr window;
+        std::shared_ptr<const graphics::Bitmap> image;
+        Rect bar;
+    };
+    ToolbarShot showToolbar(std::vector<ui::BarButtonItem::Ptr> items) {
+        auto root = std::make_shared<ui::ViewController>();
+        root->setToolbarItems(std::move(items));
+        auto nav = ui::NavigationController::withRootViewController(root);
+        nav->setToolbarHidden(false);
+        ToolbarShot shown;
+        shown.nav = nav;
+        shown.window = show(nav);
+        shown.image = shot(*shown.window);
+        shown.bar = nav->toolbar()->convertRectToView(nav->toolbar()->bounds(), nullptr);
+        return shown;
     }
 };
 
@@ -126,14 +148,9 @@ TEST_F(EditingAndBarsTest, BarPicturesShowTheTintAndGreyWhileDisabled) {
     auto enabled = ui::BarButtonItem::withImage(picture);
     auto disabled = ui::BarButtonItem::withImage(picture);
     disabled->setEnabled(false);
-    auto root = std::make_shared<ui::ViewController>();
-    root->setToolbarItems({enabled, ui::BarButtonItem::fixedSpace(50), disabled});
-    auto nav = ui::NavigationController::withRootViewController(root);
-    nav->setToolbarHidden(false);
-    auto window = show(nav);
-    auto image = shot(*window);
+    const auto [nav, window, image, area] =
+        showToolbar({enabled, ui::BarButtonItem::fixedSpace(50), disabled});
     ASSERT_TRUE(image);
-    const auto area = nav->toolbar()->convertRectToView(nav->toolbar()->bounds(), nullptr);
     const Rect left(area.minX(), area.minY(), area.width() / 4, area.height());
     const Rect right(area.minX() + area.width() / 4, area.minY(), area.width() / 2, area.height());
     const auto tint = nav->toolbar()->tintColor().toRgba8();
@@ -235,4 +252,36 @@ TEST_F(EditingAndBarsTest, AFingerOnABarsItemTapsIt) {
     ui::TouchSimulator::tap(window, {back.midX(), back.midY()});
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// A tool bar whose items take more than its width with the usual gaps closes
+// them up: every item is drawn whole, in order, inside the bar's margins.
+TEST_F(EditingAndBarsTest, ACrowdedToolBarDrawsEveryItemInsideItsMargins) {
+    const graphics::Color tints[] = {graphics::Color::redColor(), graphics::Color::blueColor(),
+                                     graphics::Color::rgb(0, 0.8, 0),
+                                     graphics::Color::magentaColor()};
+    std::vector<ui::BarButtonItem::Ptr> items;
+    for (const auto& tint : tints) {
+        auto item = ui::BarButtonItem::withTitle("Wide item");
+        item->setTintColor(tint);
+        items.push_back(item);
+        items.push_back(ui::BarButtonItem::fixedSpace(2));
+    }
+    items.pop_back();
+    const auto [nav, window, image, bar] = showToolbar(items);
+    ASSERT_TRUE(image);
+    ASSERT_GT(4 * ui::TextPainter::drawingFont(ui::Font::systemFontOfSize(17))
+                          .measure("Wide item")
+                          .width +
+                  3 * (2 + 2 * 10.0),
+              bar.width() - 16)
+        << "the items do not fit with the usual gaps";
+    double end = bar.minX() + 4;
+    for (const auto& tint : tints) {
+        const Rect ink = boundsNear(*image, bar, tint.toRgba8(), 40);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GE(ink.minX(), end);
+        end = ink.maxX();
+    }
+    EXPECT_LE(end, bar.maxX() - 4);
 }
