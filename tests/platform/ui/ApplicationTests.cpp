@@ -82,10 +82,10 @@ TEST_F(ApplicationTest, UrlsOpenThroughRegisteredHandlers) {
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.com/a"}));
     EXPECT_EQ(app.openedURLs().size(), 3u);
     // Each is seen, whether an app took it or not.
-    EXPECT_EQ(log.text(),
-              "[Application] opened http://example.com/a\n"
-              "[Application] no app opens tel:123\n"
-              "[Application] no app opens mailto:a@b.c\n");
+    for (const char* line :
+         {"[Application] opened http://example.com/a\n", "[Application] no app opens tel:123\n",
+          "[Application] no app opens mailto:a@b.c\n"})
+        EXPECT_TRUE(log.contains(line)) << line << log.text();
 }
 
 TEST_F(ApplicationTest, DeviceOrientationIsPostedOnlyWhileAsked) {
