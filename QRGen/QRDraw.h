@@ -19,13 +19,15 @@ class QRDraw {
 
   protected:
     // Fills `rows`: imageSide rows of imageSide / 8 + 1 bytes, bit 1 (most
-    // significant first) for dark pixels. False when the input cannot make an
-    // image (no modules, a count outside 21-177, fewer than one pixel per
-    // module, or a side above 16384 pixels).
+    // significant first) for dark pixels, held in `pixels`. False when the
+    // input cannot make an image (no modules, a count outside 21-177, fewer
+    // than one pixel per module, or a side above 16384 pixels).
     bool layOutRows(const char* path, int pixelsPerModule, int moduleCount,
                     const std::uint8_t* modules);
 
-    std::vector<std::vector<std::uint8_t>> rows;
+    // The rows' bytes, one row after the other: one allocation for the image.
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t*> rows;
     int pixelsPerModule = 0;
     int imageSide = 0;
     int moduleCount = 0;

@@ -1,9 +1,11 @@
 #include "QRGen/QRDrawPNG.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -13,14 +15,22 @@ void onError(png_structp png, png_const_charp) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-// Writes the rows; false when libpng gave up. Nothing in this frame changes
-// after setjmp.
-bool writeRows(png_structp png, png_infop info, std::FILE* file, int side,
-               std::vector<std::vector<std::uint8_t>>& rows) {
+// libpng's output goes to the image's bytes in memory.
+void append(png_structp png, png_bytep data, std::size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void flush(png_structp) {}
+
+// Encodes the rows into `bytes`; false when libpng gave up. Nothing in this
+// frame changes after setjmp.
+bool encodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>* bytes, int side,
+                std::uint8_t** rows) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, append, flush);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 1,
@@ -29,10 +39,24 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, int side,
     png_write_info(png, info);
     // Bit 1 marks a dark module; inverted it is stored as 0, black.
     png_set_invert_mono(png);
-    for (auto& row : rows) {
-        png_write_row(png, row.data());
-    }
+    png_write_image(png, rows);
     png_write_end(png, info);
+    return true;
+}
+
+// Writes all of `bytes` to the open file; false on any failure.
+bool writeAll(int file, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
     return true;
 }
 
@@ -40,28 +64,32 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, int side,
 
 int QRDrawPNG::draw(const char* path_, int pixelsPerModule_, int moduleCount_,
                     const std::uint8_t* modules) {
-    if (!layOutRows(path_, pixelsPerModule_, moduleCount_, modules)) {
+    std::vector<std::uint8_t> image;
+    bool made = layOutRows(path_, pixelsPerModule_, moduleCount_, modules);
+    if (made) {
+        png_structp png =
+            png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        made = info != nullptr && encodeRows(png, info, &image, imageSide, rows.data());
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+    if (!made) {
         if (path_ != nullptr) {
             std::remove(path_);
         }
         return kWriteFailed;
     }
-    const std::string temporary = path ? std::string(path) + ".partial" : std::string();
-    std::FILE* file = path ? std::fopen(temporary.c_str(), "wb") : stdout;
-    if (file == nullptr) {
+    if (!path) {
+        const bool written = std::fwrite(image.data(), 1, image.size(), stdout) == image.size();
+        return written && std::fflush(stdout) == 0 ? kSuccess : kWriteFailed;
+    }
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) {
         std::remove(path);
         return kCannotOpen;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info != nullptr && writeRows(png, info, file, imageSide, rows);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!path) {
-        return ok && std::fflush(file) == 0 ? kSuccess : kWriteFailed;
-    }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
+    const bool written = writeAll(file, image);
+    if (::close(file) != 0 || !written) {
         std::remove(path);
         return kWriteFailed;
     }

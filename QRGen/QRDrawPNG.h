@@ -12,9 +12,10 @@ class QRDrawPNG : public QRDraw {
     // The input makes no image, or libpng or the file system failed while writing.
     static constexpr int kWriteFailed = 2;
 
-    // Returns kSuccess, kCannotOpen or kWriteFailed. A file is written under a
-    // temporary name and moved to `path` only when complete; on any failure
-    // nothing is left at `path`, so no earlier image survives as if it were new.
+    // Returns kSuccess, kCannotOpen or kWriteFailed. The whole PNG is made in
+    // memory first and the file is written in one piece only when it is
+    // complete; on any failure nothing is left at `path`, so no earlier image
+    // survives as if it were new.
     int draw(const char* path, int pixelsPerModule, int moduleCount,
              const std::uint8_t* modules) override;
 };

@@ -1,18 +1,23 @@
 // The QR encoder beside libqrencode on the same texts (a short URL, 500 bytes,
 // the largest version's capacity, a UTF-8 text), alone and followed by the
-// PNG writer; prints the ratio of our median time to the reference's for each
-// text (the target is at most 1.0). Both roads write the same PNG (the two
-// encoders give the same symbol), so the PNG rows differ only by the
-// encoders: the file goes to a memory-backed folder where there is one, and
-// the repetitions of the two roads are interleaved, so that the disk's
-// write-back and bursts of other work do not decide the ratio.
+// PNG: our encoder with our PNG writer against libqrencode with the PNG
+// written straight through libpng in the same format. Prints the ratio of our
+// median time to the reference's for each text (the target is at most 1.0),
+// noting a text whose two PNG files differ. The file goes to a memory-backed
+// folder where there is one, and the repetitions of the two roads are
+// interleaved, so that the disk's write-back and bursts of other work do not
+// decide the ratio.
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <qrencode.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,32 +117,110 @@ void EncoderAndPNG(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-// The reference's matrix written by the same PNG writer, so the two roads
-// differ only in the encoder.
+// Writes libqrencode's symbol through libpng in the application's format
+// (1-bit greyscale, a quiet zone of four modules, all row filters,
+// compression level 9) into `row`, a buffer of one pixel row; false when
+// libpng gave up. Nothing in this frame changes after setjmp.
+bool writeReferenceRows(png_structp png, png_infop info, std::FILE* file, const QRcode& code,
+                        int scale, png_byte* row, std::size_t rowBytes) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    const int side = (code.width + 8) * scale;
+    png_init_io(png, file);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 1,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_invert_mono(png);
+    std::fill(row, row + rowBytes, 0);
+    for (int y = 0; y < 4 * scale; ++y) {
+        png_write_row(png, row);
+    }
+    for (int y = 0; y < code.width; ++y) {
+        std::fill(row, row + rowBytes, 0);
+        for (int x = 0; x < code.width; ++x) {
+            if (code.data[y * code.width + x] & 1) {
+                for (int k = 0; k < scale; ++k) {
+                    const int pixel = (x + 4) * scale + k;
+                    row[pixel / 8] |= static_cast<png_byte>(0x80 >> (pixel % 8));
+                }
+            }
+        }
+        for (int k = 0; k < scale; ++k) {
+            png_write_row(png, row);
+        }
+    }
+    std::fill(row, row + rowBytes, 0);
+    for (int y = 0; y < 4 * scale; ++y) {
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+// libqrencode's symbol written straight through libpng to `path`: the road
+// our encoder and PNG writer replace.
+bool writeReferencePNG(const char* path, const QRcode& code, int scale) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>((code.width + 8) * scale + 7) / 8);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok =
+        info != nullptr && writeReferenceRows(png, info, file, code, scale, row.data(), row.size());
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
 void ReferenceAndPNG(benchmark::State& state) {
     const auto index = static_cast<std::size_t>(state.range(0));
     const std::string path = pngPath();
-    std::vector<std::uint8_t> modules(QREncoder::kMaxModules * QREncoder::kMaxModules);
-    QRDrawPNG writer;
     for (auto _ : state) {
         QRcode* code = referenceCode(index);
         if (!code) {
             state.SkipWithError("reference encoding failed");
             break;
         }
-        for (int y = 0; y < code->width; ++y) {
-            for (int x = 0; x < code->width; ++x) {
-                modules[x * QREncoder::kMaxModules + y] = code->data[y * code->width + x] & 1;
-            }
-        }
-        const int width = code->width;
+        const bool written = writeReferencePNG(path.c_str(), *code, 4);
         QRcode_free(code);
-        if (writer.draw(path.c_str(), 4, width, modules.data()) != QRDrawPNG::kSuccess) {
+        if (!written) {
             state.SkipWithError("PNG writing failed");
             break;
         }
     }
     std::filesystem::remove(path);
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Whether the two roads write the same file for text `index`: then the PNG
+// rows compare the same compression work and differ only by the encoders and
+// the writers.
+bool samePNG(std::size_t index) {
+    const std::string ours = pngPath() + ".ours";
+    const std::string reference = pngPath() + ".reference";
+    auto encoder = std::make_unique<QREncoder>();
+    const std::string& text = texts()[index].text;
+    encoder->encodeText(levelOf(index), 0, true, -1, text.data(), static_cast<int>(text.size()));
+    QRDrawPNG writer;
+    QRcode* code = referenceCode(index);
+    const bool written = code &&
+                         writer.draw(ours.c_str(), 4, encoder->moduleCount, encoder->modules) ==
+                             QRDrawPNG::kSuccess &&
+                         writeReferencePNG(reference.c_str(), *code, 4);
+    QRcode_free(code);
+    const bool same = written && contentsOf(ours) == contentsOf(reference);
+    std::filesystem::remove(ours);
+    std::filesystem::remove(reference);
+    return same;
 }
 
 BENCHMARK(Encoder)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -162,8 +245,9 @@ int main(int argc, char** argv) {
             const double ours = reporter.median("Encoder" + std::string(road) + arg);
             const double reference = reporter.median("Reference" + std::string(road) + arg);
             if (ours > 0 && reference > 0) {
-                std::printf("%-16s %-12s encoder / libqrencode: %.2f (target: at most 1.0)\n",
-                            texts()[i].name, *road ? "with PNG" : "encoding", ours / reference);
+                std::printf("%-16s %-12s encoder / libqrencode: %.2f (target: at most 1.0)%s\n",
+                            texts()[i].name, *road ? "with PNG" : "encoding", ours / reference,
+                            *road && !samePNG(i) ? ", the two PNG files differ" : "");
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/StringUtilities.h"
@@ -132,11 +133,12 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
     opened_.push_back(url);
     auto it = handlers_.find(schemeOf(url));
-    if (it == handlers_.end() || !it->second) {
-        return false;
-    }
-    auto handler = it->second;
-    return handler(url);
+    // Copied: a handler may remove itself while it runs.
+    auto handler = it == handlers_.end() ? URLHandler() : it->second;
+    const bool taken = handler && handler(url);
+    // What the application hands to other apps is seen in the log.
+    foundation::Log::write("Application", (taken ? "opened " : "no app opens ") + url);
+    return taken;
 }
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {

@@ -72,7 +72,8 @@ class Application {
     void receiveMemoryWarning();
 
     // URLs. A handler is registered per scheme (compared without case);
-    // canOpenURL answers whether one is, openURL asks it.
+    // canOpenURL answers whether one is, openURL asks it and logs the URL as
+    // opened or as opened by no app.
     void registerURLHandler(const std::string& scheme, URLHandler handler);
     void removeURLHandler(const std::string& scheme);
     bool canOpenURL(const std::string& url) const;

@@ -1,5 +1,7 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/ui/Control.h"
+
 namespace ui {
 
 namespace {
@@ -122,6 +124,10 @@ const View::Ptr& BarButtonItem::view() {
 }
 
 bool BarButtonItem::tap() {
+    // An item showing a control of its own is that control under a finger.
+    if (auto control = std::dynamic_pointer_cast<Control>(customView_)) {
+        return enabled_ && control->tap();
+    }
     if (!enabled_ || !action_) {
         return false;
     }

@@ -92,8 +92,8 @@ class BarButtonItem {
         return systemItem_ == BarButtonSystemItem::flexibleSpace ||
                systemItem_ == BarButtonSystemItem::fixedSpace;
     }
-    // What a finger does: runs the action when the item is enabled. Answers
-    // whether it ran.
+    // What a finger does: runs the action when the item is enabled (taps the
+    // control it shows as its custom view, if it does). Answers whether it ran.
     bool tap();
 
     // The item's line in outlines, e.g. "[Done]" or "[Share (disabled)]".

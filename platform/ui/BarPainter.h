@@ -2,7 +2,7 @@
 
 // Draws navigation bars (back button, left items, centred title or title view,
 // right items) and toolbars (items spread by their flexible spaces) as a
-// person sees them: bar items are not views, so the painter lays them out.
+// person sees them, where BarLayout puts the items.
 
 #include <functional>
 
@@ -21,8 +21,6 @@ class BarPainter {
                                   const ViewDrawer& drawView);
     static void drawToolbar(graphics::BitmapContext& context, const Toolbar& bar,
                             const ViewDrawer& drawView);
-    // The width an item takes in a bar (0 for a flexible space).
-    static double itemWidth(const BarButtonItem& item);
 };
 
 }  // namespace ui

@@ -1,5 +1,8 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/ui/BarLayout.h"
+#include "platform/ui/Touch.h"
+
 namespace ui {
 
 std::string NavigationBar::backButtonTitle() const {
@@ -32,6 +35,23 @@ std::string NavigationBar::outlineText() const {
         line += " " + item->outlineText();
     }
     return line;
+}
+
+void NavigationBar::touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, const Event&) {
+    if (touches.empty()) {
+        return;
+    }
+    const auto point = touches.front()->locationInView(this);
+    const auto slots = BarLayout::navigationSlots(*this);
+    if (slots.back && slots.back->insetBy(-BarLayout::kGap / 2, 0).contains(point)) {
+        if (auto action = backAction_) {
+            action();
+        }
+        return;
+    }
+    if (auto item = BarLayout::itemAt(slots.items, point)) {
+        item->tap();
+    }
 }
 
 }  // namespace ui

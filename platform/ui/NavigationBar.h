@@ -4,6 +4,7 @@
 // items (the top one's title and buttons, a back button titled after the item
 // below), bar style, tint and title text attributes.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,8 +58,15 @@ class NavigationBar : public View {
     std::string outlineText() const override;
     bool outlinesSubviews() const override { return false; }
 
+    // What the back button does (its navigation controller goes back).
+    void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+    // A finger lifted on the back button or on an item taps it.
+    void touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches,
+                      const Event& event) override;
+
   private:
     std::vector<std::shared_ptr<NavigationItem>> items_;
+    std::function<void()> backAction_;
     BarStyle barStyle_ = BarStyle::defaultStyle;
     bool translucent_ = true;
     std::optional<graphics::Color> barTintColor_;

@@ -51,6 +51,13 @@ void NavigationController::loadView() {
     setView(v);
     v->addSubview(navigationBar_);
     v->addSubview(toolbar_);
+    std::weak_ptr<NavigationController> controller =
+        std::static_pointer_cast<NavigationController>(shared_from_this());
+    navigationBar_->setBackAction([controller] {
+        if (auto strong = controller.lock()) {
+            strong->tapBackButton();
+        }
+    });
     if (auto top = topViewController()) {
         v->insertSubview(top->view(), 0);
     }

@@ -1,5 +1,8 @@
 #include "platform/ui/Toolbar.h"
 
+#include "platform/ui/BarLayout.h"
+#include "platform/ui/Touch.h"
+
 namespace ui {
 
 BarButtonItem::Ptr Toolbar::itemTitled(const std::string& title) const {
@@ -19,6 +22,16 @@ std::string Toolbar::outlineText() const {
         }
     }
     return line;
+}
+
+void Toolbar::touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, const Event&) {
+    if (touches.empty()) {
+        return;
+    }
+    if (auto item = BarLayout::itemAt(BarLayout::toolbarSlots(*this),
+                                      touches.front()->locationInView(this))) {
+        item->tap();
+    }
 }
 
 }  // namespace ui

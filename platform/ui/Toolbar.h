@@ -38,6 +38,10 @@ class Toolbar : public View {
     std::string outlineText() const override;
     bool outlinesSubviews() const override { return false; }
 
+    // A finger lifted on an item taps it.
+    void touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches,
+                      const Event& event) override;
+
   private:
     std::vector<BarButtonItem::Ptr> items_;
     BarStyle barStyle_ = BarStyle::defaultStyle;

@@ -105,14 +105,18 @@ TEST_F(HostProgramTest, WhatArrivesWhileTheUserLooksShowsWithoutAnotherCommand) 
 }
 
 // A scanned web address opens in the in-app browser; a tapped link loads
-// the next page, and the tool bar's Back and Forward walk the history.
+// the next page, the tool bar's Back and Forward walk the history, Refresh
+// loads the page again, and Action's share sheet takes a chosen activity and
+// Cancel.
 TEST_F(HostProgramTest, TheBrowsersToolBarWalksTheHistoryUnderAFinger) {
     testing_support::LocalServer server;
+    std::atomic<int> secondLoads = 0;
     server.server().Get("/first", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<title>First page</title><p><a href='/second'>Next page</a></p>",
                              "text/html");
     });
-    server.server().Get("/second", [](const httplib::Request&, httplib::Response& response) {
+    server.server().Get("/second", [&](const httplib::Request&, httplib::Response& response) {
+        ++secondLoads;
         response.set_content("<title>Second page</title><p>The end</p>", "text/html");
     });
     server.start();
@@ -123,9 +127,41 @@ TEST_F(HostProgramTest, TheBrowsersToolBarWalksTheHistoryUnderAFinger) {
     host.send("tap Back");
     ASSERT_TRUE(shows(host, "NavigationBar \"First page\"")) << host.output();
     host.send("tap Forward");
-    EXPECT_TRUE(shows(host, "NavigationBar \"Second page\"")) << host.output();
+    ASSERT_TRUE(shows(host, "NavigationBar \"Second page\"")) << host.output();
+    ASSERT_TRUE(shows(host, "[Refresh]")) << host.output();
+
+    const int loads = secondLoads;
+    host.send("tap Refresh");
+    ASSERT_TRUE(host.waitFor("tapped \"Refresh\"")) << host.output();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (secondLoads == loads && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(secondLoads, loads + 1);
+    ASSERT_TRUE(shows(host,
+                      "NavigationBar \"Second page\" [Done]\n  Toolbar [Back] "
+                      "[Forward (disabled)] [Refresh]"))
+        << host.output();
+
+    // The share sheet lists its activities; the chosen one hands the page to
+    // another app, which the log shows; Cancel closes the sheet.
+    host.send("tap Action");
+    ASSERT_TRUE(shows(host, "[Open in Chrome] [Cancel]")) << host.output();
+    host.send("tap Open in Chrome");
+    EXPECT_TRUE(
+        host.waitFor("[Application] no app opens googlechrome-x-callback://x-callback-url/"
+                     "open/?url=http%3A%2F%2F127.0.0.1%3A" +
+                     std::to_string(server.port()) + "%2Fsecond"))
+        << host.output();
+    host.send("tap Action");
+    ASSERT_TRUE(shows(host, "[ActivityView]")) << host.output();
+    host.send("tap Cancel");
+    ASSERT_TRUE(host.waitFor("tapped \"Cancel\"")) << host.output();
     host.send("quit");
     EXPECT_EQ(host.finish(), 0) << host.output();
+    const std::string afterCancel = host.output().substr(host.output().rfind("tapped \"Cancel\""));
+    EXPECT_NE(afterCancel.find("Screen KINWebBrowserViewController"), std::string::npos)
+        << host.output();
+    EXPECT_EQ(afterCancel.find("[ActivityView]"), std::string::npos) << host.output();
 }
 
 // A long page in the in-app browser scrolls under a finger's swipes, 20

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -74,11 +75,17 @@ TEST_F(ApplicationTest, UrlsOpenThroughRegisteredHandlers) {
     EXPECT_TRUE(app.canOpenURL("Http://example.com/a"));
     EXPECT_FALSE(app.canOpenURL("mailto:a@b.c"));
     EXPECT_FALSE(app.canOpenURL("no scheme"));
+    foundation::LogCapture log;
     EXPECT_TRUE(app.openURL("http://example.com/a"));
     EXPECT_FALSE(app.openURL("tel:123"));
     EXPECT_FALSE(app.openURL("mailto:a@b.c"));
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.com/a"}));
     EXPECT_EQ(app.openedURLs().size(), 3u);
+    // Each is seen, whether an app took it or not.
+    for (const char* line :
+         {"[Application] opened http://example.com/a\n", "[Application] no app opens tel:123\n",
+          "[Application] no app opens mailto:a@b.c\n"})
+        EXPECT_TRUE(log.contains(line)) << line << log.text();
 }
 
 TEST_F(ApplicationTest, DeviceOrientationIsPostedOnlyWhileAsked) {
