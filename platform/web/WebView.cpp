@@ -517,21 +517,21 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
                          args.size() > 3 && args[3].boolValue(), pageURL(frameId)});
         return Value();
     });
-    engine.defineFunction("__nativeResolve",
-                          [documentURL, textArg](const std::vector<Value>& args) {
-                              const auto base = documentURL();
-                              const std::string text = textArg(args, 0);
-                              std::optional<foundation::URL> resolved;
-                              if (base && base->scheme() != "about") {
-                                  resolved = foundation::URL::fromString(text, *base);
-                              } else {
-                                  resolved = foundation::URL::fromString(text);
-                                  if (resolved && resolved->scheme().empty()) {
-                                      resolved.reset();
-                                  }
-                              }
-                              return resolved ? Value(resolved->absoluteString()) : Value("");
-                          });
+    engine.defineFunction(
+        "__nativeResolve", [documentURL, textArg](const std::vector<Value>& args) {
+            const auto base = documentURL();
+            const std::string text = textArg(args, 0);
+            std::optional<foundation::URL> resolved;
+            if (base && !foundation::equalsIgnoringCase(base->scheme(), "about")) {
+                resolved = foundation::URL::fromString(text, *base);
+            } else {
+                resolved = foundation::URL::fromString(text);
+                if (resolved && resolved->scheme().empty()) {
+                    resolved.reset();
+                }
+            }
+            return resolved ? Value(resolved->absoluteString()) : Value("");
+        });
     engine.defineFunction("__nativeFrameURL", [documentURL](const std::vector<Value>&) {
         const auto url = documentURL();
         return Value(url ? url->absoluteString() : "about:blank");
@@ -1230,7 +1230,8 @@ void WebView::frameReceivedDocument(int frameId, unsigned generation, const std:
         const bool canForward = canGoForward();
         if (frame.historyIndex >= 0) {
             history_.moveTo(frame.historyIndex);
-        } else if (frame.type != NavigationType::reload && url.scheme() != "about") {
+        } else if (frame.type != NavigationType::reload &&
+                   !foundation::equalsIgnoringCase(url.scheme(), "about")) {
             history_.push(BackForwardItem{url, "", frame.html});
         }
         updateHistoryKeys(canBack, canForward);
