@@ -205,6 +205,13 @@ TEST_F(GADMRAIDOneScriptCreative, NeverAskingForTheScriptAndCallingMRAIDOnceLoad
     runCreative("window.addEventListener('load', function () { setTimeout(run, 300); });");
 }
 
+TEST_F(GADMRAIDOneScriptCreative, CallingMRAIDAtOnceAndAddingTheScriptTagLate) {
+    runCreative(
+        "run(); window.addEventListener('load', function () {"
+        "  var tag = document.createElement('script'); tag.src = 'mraid.js';"
+        "  document.head.appendChild(tag); });");
+}
+
 TEST_F(GADMRAIDEndToEnd, AnAdThatNeverUsesMRAIDFindsItAndStaysAnOrdinaryAd) {
     auto banner = showBanner(kGADAdSizeBanner, root->view());
     ASSERT_TRUE(
@@ -221,8 +228,15 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
     const auto shows = [&](const std::string& title) {
         return ui::Outline::describe(*window).find("Ad \"" + title + "\"") != std::string::npos;
     };
-    for (const std::string call : {"unload", "close"}) {
-        SCOPED_TRACE(call);
+    // The next ad comes with the application's next load or with the
+    // banner's refresh.
+    struct Case {
+        std::string call;
+        bool byRefresh;
+    };
+    for (const auto& [call, byRefresh] :
+         {Case{"unload", false}, Case{"close", false}, Case{"unload", true}}) {
+        SCOPED_TRACE(call + (byRefresh ? " refresh" : " load"));
         AdServer::Response ad = server.ad(AdServer::AdKind::html);
         ad.body =
             "<!DOCTYPE html><html><head><title>Leaving</title></head>"
@@ -230,6 +244,9 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
             "mraid.addEventListener('ready', function () {"
             "  document.body.addEventListener('click', function () { mraid." +
             call + "(); });  window.ready = true; });</script></body></html>";
+        if (byRefresh) {
+            ad.headers["X-Vira-Refresh-Rate"] = "2";
+        }
         server.setAdResponse(ad);
         auto banner = showBanner(kGADAdSizeBanner, root->view());
         const auto& page = banner->slot()->webView();
@@ -239,13 +256,15 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
                                                "String(window.ready)") == "true";
             },
             30));
+        server.setAdResponse(server.ad(AdServer::AdKind::html, "Next"));
         ui::TouchSimulator::tap(window, {160, 125});
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return !shows("Leaving"); }, 10))
             << ui::Outline::describe(*window);
         EXPECT_EQ(page->stringByEvaluatingJavaScriptFromString("mraid.getState()"), "hidden");
 
-        server.setAdResponse(server.ad(AdServer::AdKind::html, "Next"));
-        banner->loadRequest(GADRequest::request());
+        if (!byRefresh) {
+            banner->loadRequest(GADRequest::request());
+        }
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return shows("Next"); }, 30))
             << ui::Outline::describe(*window);
         banner->removeFromSuperview();
