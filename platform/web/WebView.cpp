@@ -579,22 +579,23 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         const std::optional<foundation::URL> url =
             frame->url ? foundation::URL::fromString(textArg(args, 0), *frame->url)
                        : foundation::URL::fromString(textArg(args, 0));
+        // A script added while the page loads holds its load; one added
+        // later runs as well when it arrives.
         if (frame->loading) {
             ++frame->pending;
         }
         const unsigned generation = frame->generation;
-        const bool counted = frame->loading;
         if (!url) {
             std::weak_ptr<WebView> weak = self();
-            foundation::RunLoop::main().perform([weak, frameId, generation, key, counted] {
+            foundation::RunLoop::main().perform([weak, frameId, generation, key] {
                 if (auto view = weak.lock()) {
-                    view->scriptArrived(frameId, generation, key, std::nullopt, counted);
+                    view->scriptArrived(frameId, generation, key, std::nullopt, true);
                 }
             });
             return Value();
         }
         startLoad(frameId, net::URLRequest(*url),
-                  std::make_shared<ScriptLoader>(self(), frameId, generation, key, counted),
+                  std::make_shared<ScriptLoader>(self(), frameId, generation, key, true),
                   "a script");
         return Value();
     });
