@@ -181,16 +181,23 @@ var run = function () {
 class GADMRAIDOneScriptCreative : public GADMRAIDEndToEnd {
   protected:
     // Serves the creative whose script ends with `start` and shows it in a
-    // banner until it is done.
-    void runCreative(const std::string& start) {
+    // banner until it is done and has printed the `later` checks too.
+    void runCreative(const std::string& start, const std::vector<std::string>& later = {}) {
         server.servePage("/creative/checks.js", std::string(kCreativeChecks) + start);
         AdServer::Response ad = server.ad(AdServer::AdKind::html);
         ad.body = "<script src=\"" + server.url("/creative/checks.js") + "\"></script>";
         server.setAdResponse(ad);
         auto banner = showBanner(kGADAdSizeBanner, root->view());
         ASSERT_TRUE(printed("DONE")) << log.text();
+        for (const std::string& check : later) {
+            ASSERT_TRUE(printed("CHECK " + check, 10)) << log.text();
+        }
         expectChecks({"MRAID_ENV first", "mraid first", "version 3.0", "ready and viewable"});
         EXPECT_TRUE(banner->slot()->isMRAIDEnabled());
+        // Every "mraid.js" the ad asked for was ours: none reached its server.
+        for (const auto& request : server.requests()) {
+            EXPECT_FALSE(request.path.ends_with("/mraid.js")) << request.path;
+        }
         banner->removeFromSuperview();
     }
 };
@@ -207,9 +214,13 @@ TEST_F(GADMRAIDOneScriptCreative, NeverAskingForTheScriptAndCallingMRAIDOnceLoad
 
 TEST_F(GADMRAIDOneScriptCreative, CallingMRAIDAtOnceAndAddingTheScriptTagLate) {
     runCreative(
-        "run(); window.addEventListener('load', function () {"
+        "run(); window.addEventListener('load', function () { setTimeout(function () {"
         "  var tag = document.createElement('script'); tag.src = 'mraid.js';"
-        "  document.head.appendChild(tag); });");
+        "  tag.addEventListener('load', function () {"
+        "    check('the late tag is our script', typeof MRAID_ENV === 'object' &&"
+        "          document.readyState === 'complete', document.readyState); });"
+        "  document.head.appendChild(tag); }, 300); });",
+        {"the late tag is our script"});
 }
 
 TEST_F(GADMRAIDEndToEnd, AnAdThatNeverUsesMRAIDFindsItAndStaysAnOrdinaryAd) {
