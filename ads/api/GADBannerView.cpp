@@ -163,8 +163,10 @@ void GADBannerView::setAlpha(double alpha) {
 
 std::optional<bool> GADBannerView::slotShouldReloadCurrentRequest(GADSlot&) {
     // A banner off the screen or hidden is not refreshed, nor is one whose
-    // ad view is hidden or detached.
-    if (isHidden() || !superview() || !adView_ || adView_->isHidden()) {
+    // ad view is hidden or detached; an ad view hidden because its ad gave up
+    // its place waits for the next ad.
+    if (isHidden() || !superview() || !adView_ ||
+        (adView_->isHidden() && !(adView_ == slot_->webView() && slot_->adGaveUpItsPlace()))) {
         return false;
     }
     return adView_->superview() != nullptr;

@@ -433,6 +433,7 @@ void GADSlot::didLoadAdHTMLInWebView() {
     }
     webView_->setTouched(false);
     timeLastLoaded_ = now;
+    adGaveUpItsPlace_ = false;
 }
 
 void GADSlot::adFailedToReceiveContentWithError(const GADRequestError& error) {

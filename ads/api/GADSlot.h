@@ -150,8 +150,9 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     void didReceiveValidAd();
     void willStartAdRendering();
     void willLoadAdHTMLInWebView() { willStartAdRendering(); }
-    // The ad page finished loading: the loading ad becomes the ad, the web
-    // view's touches are forgotten and the load time is noted.
+    // The ad page finished loading: the loading ad becomes the ad and takes
+    // the place, the web view's touches are forgotten and the load time is
+    // noted.
     void didLoadAdHTMLInWebView();
     // Counts the impression and pings the ad's impression URLs.
     void didMakeAdImpression();
@@ -256,6 +257,9 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     // its web view is hidden and its viewability and rotation watch end;
     // the next load or refresh shows its ad as ever.
     void closeAdInPlace(GADWebView& webView) override;
+    // From closeAdInPlace until the next ad page has loaded: the hidden web
+    // view is an empty place, not an ad kept from sight.
+    bool adGaveUpItsPlace() const { return adGaveUpItsPlace_; }
     // The slot's own web view moved: its MRAID page hears where it sits.
     void adViewDidMove(GADWebView& webView) override;
     // The current ad is an MRAID ad.
@@ -405,6 +409,7 @@ class GADSlot : public std::enable_shared_from_this<GADSlot>,
     GADStatisticSet pendingAdStatistics_;
     // Whether this slot is counted among those expecting an MRAID script.
     bool countedForMRAID_ = false;
+    bool adGaveUpItsPlace_ = false;
     bool isListeningToDeviceOrientationChangeEvent_ = false;
     graphics::Rect creativeViewBounds_;
     // The ad's place on screen that its MRAID page heard last.

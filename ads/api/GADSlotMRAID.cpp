@@ -40,6 +40,7 @@ void GADSlot::closeAdInPlace(GADWebView& webView) {
         return;
     }
     webView_->setHidden(true);
+    adGaveUpItsPlace_ = true;
     didUnloadMRAIDAd();
     finishActiveViewReporting();
 }

@@ -1,7 +1,5 @@
 #include "ads/presentation/GADViewController.h"
 
-#include <utility>
-
 #include "ads/foundation/GADAbsoluteTime.h"
 #include "ads/foundation/GADMacros.h"
 #include "ads/foundation/GADStatisticDictionary.h"
@@ -90,15 +88,6 @@ void GADViewController::viewDidAppear(bool animated) {
     viewDidAppear_ = true;
 }
 
-void GADViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    beingTakenAway_.clear();
-    for (Ptr screen = selfPtr(); screen && screen->isBeingDismissed();
-         screen = std::dynamic_pointer_cast<GADViewController>(screen->parent())) {
-        beingTakenAway_.push_back(screen);
-    }
-}
-
 void GADViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
     recordLandingPageDismissal();
@@ -106,13 +95,12 @@ void GADViewController::viewDidDisappear(bool animated) {
         interactingWithParent_ = false;
     }
     viewDidAppear_ = false;
-    // Those of a dismissal that was not cancelled are no longer presented.
-    for (const auto& weakScreen : std::exchange(beingTakenAway_, {})) {
-        if (Ptr screen = weakScreen.lock(); screen && !screen->parent()) {
-            screen->screenTakenAway();
-            screen->didLeaveScreen();
-        }
-    }
+}
+
+void GADViewController::presentationDidEnd() {
+    ui::ViewController::presentationDidEnd();
+    screenTakenAway();
+    didLeaveScreen();
 }
 
 void GADViewController::recordLandingPageDismissal() {

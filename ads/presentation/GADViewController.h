@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/foundation/Notification.h"
 #include "platform/ui/ViewController.h"
@@ -53,11 +52,11 @@ class GADViewController : public ui::ViewController {
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    // A screen that its presenter dismisses (not through relinquishScreen)
-    // is given back as its own close would, with the screens of its stack
-    // that go with it.
-    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // A screen that its presenter dismisses (not through relinquishScreen),
+    // itself or a screen further up or down its stack, is given back as its
+    // own close would give it back.
+    void presentationDidEnd() override;
     bool prefersStatusBarHidden() const override { return true; }
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override;
     bool shouldAutorotate() const override { return true; }
@@ -95,7 +94,7 @@ class GADViewController : public ui::ViewController {
     // presented it dismisses it.
     virtual void willGiveScreenBack() {}
     // The screen has left the screen at the end of a dismissal, whoever
-    // started it; also a screen under the one whose view disappeared.
+    // started it.
     virtual void didLeaveScreen() {}
 
   private:
@@ -121,7 +120,4 @@ class GADViewController : public ui::ViewController {
     // Presented from one of the application's controllers: the slot heard
     // adWillPresentScreen.
     bool presentedAsFirst_ = false;
-    // This screen and those under it in its stack that its presenter's
-    // dismissal takes away, from viewWillDisappear to viewDidDisappear.
-    std::vector<std::weak_ptr<GADViewController>> beingTakenAway_;
 };

@@ -191,8 +191,14 @@ bool GADMRAIDInterceptor::shouldRedirectForMRAID(const net::URLRequest& request)
 }
 
 bool GADMRAIDInterceptor::canInitWithRequest(const net::URLRequest& request) {
-    return canInitWithRequestIsEnabled() && shouldRedirectForMRAID(request) &&
-           GADAdURLStash::viewForURL(refererURLFromRequest(request)) != nullptr;
+    if (!shouldRedirectForMRAID(request)) {
+        return false;
+    }
+    const std::shared_ptr<GADWebView> view =
+        GADAdURLStash::viewForURL(refererURLFromRequest(request));
+    // A page that got the bridge is an ad page whenever it asks, also once
+    // no slot expects an ad any more (a tag the ad adds after its load).
+    return view && (canInitWithRequestIsEnabled() || (isAllowed() && view->carriesMRAIDBridge()));
 }
 
 std::string GADMRAIDInterceptor::markupWithMRAIDBridge(const std::string& html) {

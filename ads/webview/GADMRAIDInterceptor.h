@@ -3,7 +3,8 @@
 // Serves "mraid.js" to the component's own ad pages: a URL protocol,
 // registered for the process on first use, that takes a request for a script
 // named "mraid.js" whose Referer is an ad page in GADAdURLStash while some
-// slot expects an ad, and answers it with the banner, interstitial or
+// slot expects an ad (or at any time from a page that got the bridge), and
+// answers it with the banner, interstitial or
 // expanded-banner script fetched from its configured URL, preceded by the
 // page's MRAID environment (window.MRAID_ENV). Every HTML ad page gets the
 // script in front of its markup (the bridge), so that the environment and

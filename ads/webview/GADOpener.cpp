@@ -222,8 +222,16 @@ void GADOpener::openPublisherToolbar(const std::optional<std::string>& adUnitID,
     if (!shouldPerformOpenAction()) {
         return;
     }
+    // An ad outside a banner (an interstitial, an expanded banner) is for the
+    // unit of its slot.
+    std::optional<std::string> unit = adUnitID;
+    if (!unit) {
+        if (auto owner = slot()) {
+            unit = owner->adUnitID();
+        }
+    }
     const auto made = screens();
-    auto toolbar = made ? made->makePublisherToolbar(adContent, adUnitID) : nullptr;
+    auto toolbar = made ? made->makePublisherToolbar(adContent, unit) : nullptr;
     if (!toolbar) {
         logUnavailable("Publisher toolbar");
         return;

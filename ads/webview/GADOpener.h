@@ -143,7 +143,8 @@ class GADOpener : public std::enable_shared_from_this<GADOpener>,
     // appeared, trying again every kComposerRetryInterval up to
     // kComposerMaxRetries times.
     void presentComposerController(const std::shared_ptr<ui::ViewController>& composer);
-    // The publisher toolbar over the ad's HTML, for the ad unit given (none: no unit).
+    // The publisher toolbar over the ad's HTML, for the ad unit given, or
+    // the slot's when none is.
     void openPublisherToolbar(const std::optional<std::string>& adUnitID,
                               const std::string& adContent);
     // The calendar editor over an MRAID ad's event, shown once the user lets

@@ -206,6 +206,7 @@ void GADWebView::loadHTMLString(const std::string& html,
     didReceiveLoadEvent_ = false;
     setURLForView(baseURL, std::static_pointer_cast<GADWebView>(shared_from_this()));
     const bool bridged = baseURL && GADMRAIDInterceptor::canInitWithRequestIsEnabled();
+    carriesMRAIDBridge_ = bridged;
     webView_->loadHTMLString(bridged ? GADMRAIDInterceptor::markupWithMRAIDBridge(html) : html,
                              baseURL);
 }

@@ -9,6 +9,7 @@
 // opens a debug dialog on a zig-zag swipe. On
 // destruction its web view goes back to the pool. Main thread.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ class GADWebView : public ui::View, public ui::AlertViewDelegate {
     // loads the HTML, with the MRAID bridge in front of it while the MRAID
     // script interception would answer the page.
     void loadHTMLString(const std::string& html, const std::optional<foundation::URL>& baseURL);
+    // The page shown was loaded with the MRAID bridge in front of it: its
+    // own late requests for "mraid.js" are answered too. Read on URL-loading
+    // threads.
+    bool carriesMRAIDBridge() const { return carriesMRAIDBridge_; }
     // Tells the page its window orientation (1 portrait, 2 upside down,
     // 3 landscape right, 4 landscape left) and, when asked, fires its
     // "orientationchange" event; a value out of range or equal to the last
@@ -172,6 +177,7 @@ class GADWebView : public ui::View, public ui::AlertViewDelegate {
     std::optional<std::string> adDebugDialog_;
     bool showDebug_ = true;
     bool didReceiveLoadEvent_ = false;
+    std::atomic<bool> carriesMRAIDBridge_ = false;
     int orientation_ = 0;
     std::optional<foundation::URL> url_;
     bool savedState_ = false;

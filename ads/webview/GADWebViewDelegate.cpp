@@ -94,8 +94,8 @@ bool GADWebViewDelegate::webViewShouldStartLoad(GADWebView& webView, const net::
     if (url.absoluteString() == kGADPublisherToolbarURL) {
         const std::string adContent =
             webView.stringByEvaluatingJavaScriptFromString("document.body.innerHTML");
-        // The unit of the banner the ad sits in; an ad shown elsewhere (an
-        // interstitial, an expanded banner) names none.
+        // The unit of the banner the ad sits in; for an ad shown elsewhere
+        // (an interstitial, an expanded banner) the opener takes its slot's.
         std::optional<std::string> adUnitID;
         if (auto unitView = std::dynamic_pointer_cast<GADAdUnitView>(webView.superview())) {
             adUnitID = unitView->adUnitID();

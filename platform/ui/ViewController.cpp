@@ -355,6 +355,9 @@ void ViewController::dismissViewController(bool animated, Completion completion)
         }
         presenter->presented_.reset();
         top->endAppearanceTransition();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            (*it)->presentationDidEnd();
+        }
         if (covered) {
             presenter->endAppearanceTransition();
         }

@@ -129,6 +129,10 @@ class ViewController : public Responder {
     void dismissModalViewController(bool animated) { dismissViewController(animated); }
     Ptr presentedViewController() const;
     Ptr presentingViewController() const;
+    // Called on every controller a completed dismissal took away, the
+    // topmost first, once the top's disappearance has ended: also on those
+    // further down the stack, which were covered and hear no disappearance.
+    virtual void presentationDidEnd() {}
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }

@@ -517,21 +517,21 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
                          args.size() > 3 && args[3].boolValue(), pageURL(frameId)});
         return Value();
     });
-    engine.defineFunction("__nativeResolve",
-                          [documentURL, textArg](const std::vector<Value>& args) {
-                              const auto base = documentURL();
-                              const std::string text = textArg(args, 0);
-                              std::optional<foundation::URL> resolved;
-                              if (base && base->scheme() != "about") {
-                                  resolved = foundation::URL::fromString(text, *base);
-                              } else {
-                                  resolved = foundation::URL::fromString(text);
-                                  if (resolved && resolved->scheme().empty()) {
-                                      resolved.reset();
-                                  }
-                              }
-                              return resolved ? Value(resolved->absoluteString()) : Value("");
-                          });
+    engine.defineFunction(
+        "__nativeResolve", [documentURL, textArg](const std::vector<Value>& args) {
+            const auto base = documentURL();
+            const std::string text = textArg(args, 0);
+            std::optional<foundation::URL> resolved;
+            if (base && !foundation::equalsIgnoringCase(base->scheme(), "about")) {
+                resolved = foundation::URL::fromString(text, *base);
+            } else {
+                resolved = foundation::URL::fromString(text);
+                if (resolved && resolved->scheme().empty()) {
+                    resolved.reset();
+                }
+            }
+            return resolved ? Value(resolved->absoluteString()) : Value("");
+        });
     engine.defineFunction("__nativeFrameURL", [documentURL](const std::vector<Value>&) {
         const auto url = documentURL();
         return Value(url ? url->absoluteString() : "about:blank");
@@ -579,22 +579,23 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         const std::optional<foundation::URL> url =
             frame->url ? foundation::URL::fromString(textArg(args, 0), *frame->url)
                        : foundation::URL::fromString(textArg(args, 0));
+        // A script added while the page loads holds its load; one added
+        // later runs as well when it arrives.
         if (frame->loading) {
             ++frame->pending;
         }
         const unsigned generation = frame->generation;
-        const bool counted = frame->loading;
         if (!url) {
             std::weak_ptr<WebView> weak = self();
-            foundation::RunLoop::main().perform([weak, frameId, generation, key, counted] {
+            foundation::RunLoop::main().perform([weak, frameId, generation, key] {
                 if (auto view = weak.lock()) {
-                    view->scriptArrived(frameId, generation, key, std::nullopt, counted);
+                    view->scriptArrived(frameId, generation, key, std::nullopt, true);
                 }
             });
             return Value();
         }
         startLoad(frameId, net::URLRequest(*url),
-                  std::make_shared<ScriptLoader>(self(), frameId, generation, key, counted),
+                  std::make_shared<ScriptLoader>(self(), frameId, generation, key, true),
                   "a script");
         return Value();
     });
@@ -1230,7 +1231,8 @@ void WebView::frameReceivedDocument(int frameId, unsigned generation, const std:
         const bool canForward = canGoForward();
         if (frame.historyIndex >= 0) {
             history_.moveTo(frame.historyIndex);
-        } else if (frame.type != NavigationType::reload && url.scheme() != "about") {
+        } else if (frame.type != NavigationType::reload &&
+                   !foundation::equalsIgnoringCase(url.scheme(), "about")) {
             history_.push(BackForwardItem{url, "", frame.html});
         }
         updateHistoryKeys(canBack, canForward);

@@ -15,7 +15,9 @@
 #include "ads/presentation/GADWebAppViewController.h"
 #include "ads/webview/GADWebView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/MessageComposeViewController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/ads/api/SDKCoreStageTest.h"
@@ -33,7 +35,8 @@ class GADExpandedBannerTakenAway : public SDKCoreStageTest {
     std::shared_ptr<GADBannerView> showExpandingBanner(const std::string& url) {
         AdServer::Response ad = server.ad(AdServer::AdKind::html);
         ad.body =
-            "<!DOCTYPE html><html><body>Banner<script>window.states = [];"
+            "<!DOCTYPE html><html><body style=\"margin:0\"><a id=\"text\" href=\"sms:5551234\" "
+            "style=\"display:block;height:50px\">Banner</a><script>window.states = [];"
             "mraid.addEventListener('stateChange', function (s) { states.push(s); });"
             "mraid.addEventListener('ready', function () { mraid.expand(" +
             (url.empty() ? std::string() : "'" + url + "'") + "); });</script></body></html>";
@@ -49,7 +52,15 @@ TEST_F(GADExpandedBannerTakenAway, TheAdComesBackIntoTheBannerAsFromItsOwnClose)
     server.servePage("/expanded",
                      "<!DOCTYPE html><html><head><script src=\"mraid.js\"></script></head>"
                      "<body>Expanded</body></html>");
-    for (const std::string& url : {std::string(), server.url("/expanded")}) {
+    // Expanded in place, into a page of its own, and in place with a text
+    // composer the ad opened over it.
+    struct Case {
+        std::string url;
+        bool composer;
+    };
+    for (const auto& [url, composer] :
+         {Case{"", false}, Case{server.url("/expanded"), false}, Case{"", true}}) {
+        SCOPED_TRACE(url + (composer ? " composer" : ""));
         auto banner = showExpandingBanner(url);
         ASSERT_TRUE(RunLoop::main().runUntil(
             [&] {
@@ -58,8 +69,16 @@ TEST_F(GADExpandedBannerTakenAway, TheAdComesBackIntoTheBannerAsFromItsOwnClose)
                 return screen && screen->viewDidAppear() &&
                        evaluate(*banner, "mraid.getState()") == "expanded";
             },
-            30))
-            << url;
+            30));
+        if (composer) {
+            ui::TouchSimulator::tap(window, {160, 25});
+            ASSERT_TRUE(RunLoop::main().runUntil(
+                [&] {
+                    return std::dynamic_pointer_cast<services::MessageComposeViewController>(
+                               window->topViewController()) != nullptr;
+                },
+                10));
+        }
 
         root->dismissViewController(true);
         EXPECT_TRUE(RunLoop::main().runUntil(
@@ -68,11 +87,10 @@ TEST_F(GADExpandedBannerTakenAway, TheAdComesBackIntoTheBannerAsFromItsOwnClose)
                        evaluate(*banner, "mraid.getState()") == "default";
             },
             10))
-            << url << " " << evaluate(*banner, "mraid.getState()");
+            << evaluate(*banner, "mraid.getState()");
         RunLoop::main().runUntilIdle();
-        EXPECT_EQ(evaluate(*banner, "states.join()"), "default,expanded,default") << url;
-        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{banner->slot()->webView()}))
-            << url;
+        EXPECT_EQ(evaluate(*banner, "states.join()"), "default,expanded,default");
+        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{banner->slot()->webView()}));
         EXPECT_FALSE(banner->slot()->webView()->isHidden());
         banner->removeFromSuperview();
     }

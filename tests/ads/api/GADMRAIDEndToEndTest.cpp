@@ -181,16 +181,23 @@ var run = function () {
 class GADMRAIDOneScriptCreative : public GADMRAIDEndToEnd {
   protected:
     // Serves the creative whose script ends with `start` and shows it in a
-    // banner until it is done.
-    void runCreative(const std::string& start) {
+    // banner until it is done and has printed the `later` checks too.
+    void runCreative(const std::string& start, const std::vector<std::string>& later = {}) {
         server.servePage("/creative/checks.js", std::string(kCreativeChecks) + start);
         AdServer::Response ad = server.ad(AdServer::AdKind::html);
         ad.body = "<script src=\"" + server.url("/creative/checks.js") + "\"></script>";
         server.setAdResponse(ad);
         auto banner = showBanner(kGADAdSizeBanner, root->view());
         ASSERT_TRUE(printed("DONE")) << log.text();
+        for (const std::string& check : later) {
+            ASSERT_TRUE(printed("CHECK " + check, 10)) << log.text();
+        }
         expectChecks({"MRAID_ENV first", "mraid first", "version 3.0", "ready and viewable"});
         EXPECT_TRUE(banner->slot()->isMRAIDEnabled());
+        // Every "mraid.js" the ad asked for was ours: none reached its server.
+        for (const auto& request : server.requests()) {
+            EXPECT_FALSE(request.path.ends_with("/mraid.js")) << request.path;
+        }
         banner->removeFromSuperview();
     }
 };
@@ -203,6 +210,17 @@ TEST_F(GADMRAIDOneScriptCreative, AddingTheScriptTagItself) {
 
 TEST_F(GADMRAIDOneScriptCreative, NeverAskingForTheScriptAndCallingMRAIDOnceLoaded) {
     runCreative("window.addEventListener('load', function () { setTimeout(run, 300); });");
+}
+
+TEST_F(GADMRAIDOneScriptCreative, CallingMRAIDAtOnceAndAddingTheScriptTagLate) {
+    runCreative(
+        "run(); window.addEventListener('load', function () { setTimeout(function () {"
+        "  var tag = document.createElement('script'); tag.src = 'mraid.js';"
+        "  tag.addEventListener('load', function () {"
+        "    check('the late tag is our script', typeof MRAID_ENV === 'object' &&"
+        "          document.readyState === 'complete', document.readyState); });"
+        "  document.head.appendChild(tag); }, 300); });",
+        {"the late tag is our script"});
 }
 
 TEST_F(GADMRAIDEndToEnd, AnAdThatNeverUsesMRAIDFindsItAndStaysAnOrdinaryAd) {
@@ -221,8 +239,15 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
     const auto shows = [&](const std::string& title) {
         return ui::Outline::describe(*window).find("Ad \"" + title + "\"") != std::string::npos;
     };
-    for (const std::string call : {"unload", "close"}) {
-        SCOPED_TRACE(call);
+    // The next ad comes with the application's next load or with the
+    // banner's refresh.
+    struct Case {
+        std::string call;
+        bool byRefresh;
+    };
+    for (const auto& [call, byRefresh] :
+         {Case{"unload", false}, Case{"close", false}, Case{"unload", true}}) {
+        SCOPED_TRACE(call + (byRefresh ? " refresh" : " load"));
         AdServer::Response ad = server.ad(AdServer::AdKind::html);
         ad.body =
             "<!DOCTYPE html><html><head><title>Leaving</title></head>"
@@ -230,6 +255,9 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
             "mraid.addEventListener('ready', function () {"
             "  document.body.addEventListener('click', function () { mraid." +
             call + "(); });  window.ready = true; });</script></body></html>";
+        if (byRefresh) {
+            ad.headers["X-Vira-Refresh-Rate"] = "2";
+        }
         server.setAdResponse(ad);
         auto banner = showBanner(kGADAdSizeBanner, root->view());
         const auto& page = banner->slot()->webView();
@@ -239,13 +267,15 @@ TEST_F(GADMRAIDEndToEnd, ABannerThatUnloadsOrClosesGivesUpItsPlaceToTheNextAd) {
                                                "String(window.ready)") == "true";
             },
             30));
+        server.setAdResponse(server.ad(AdServer::AdKind::html, "Next"));
         ui::TouchSimulator::tap(window, {160, 125});
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return !shows("Leaving"); }, 10))
             << ui::Outline::describe(*window);
         EXPECT_EQ(page->stringByEvaluatingJavaScriptFromString("mraid.getState()"), "hidden");
 
-        server.setAdResponse(server.ad(AdServer::AdKind::html, "Next"));
-        banner->loadRequest(GADRequest::request());
+        if (!byRefresh) {
+            banner->loadRequest(GADRequest::request());
+        }
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return shows("Next"); }, 30))
             << ui::Outline::describe(*window);
         banner->removeFromSuperview();

@@ -127,18 +127,24 @@ TEST_F(GADWebAppViewControllerTest, ExpandedBannerTakesTheScreenAndGoesBackInIts
 }
 
 TEST_F(GADWebAppViewControllerTest, AnExpandedBannerTheApplicationTakesAwayComesBackWhole) {
-    // Alone, and under an in-app browser it opened: the application's
-    // controller dismisses what it presented.
-    for (const bool underBrowser : {false, true}) {
+    // Alone, under an in-app browser it opened and under a screen of the
+    // system's (a composer): the application's controller dismisses what it
+    // presented.
+    enum class Over { nothing, browser, composer };
+    for (const Over over : {Over::nothing, Over::browser, Over::composer}) {
+        SCOPED_TRACE(static_cast<int>(over));
         const auto [banner, webView, bannerDelegate] = placeBanner();
         ASSERT_TRUE(loadPage(*webView));
         auto screen = present(webView);
         std::weak_ptr<GADWebAppViewController> weak = screen;
         settle();
-        if (underBrowser) {
+        if (over == Over::browser) {
             auto browser = std::make_shared<GADBrowserViewController>();
             browser->setSlot(slot);
             browser->presentFromViewController(screen);
+            settle();
+        } else if (over == Over::composer) {
+            screen->presentViewController(std::make_shared<ui::ViewController>(), true);
             settle();
         }
         screen.reset();
@@ -146,18 +152,18 @@ TEST_F(GADWebAppViewControllerTest, AnExpandedBannerTheApplicationTakesAwayComes
 
         root->dismissViewController(true);
         settle();
-        EXPECT_EQ(events(*webView), "expanding|onshow|onhide|collapsed") << underBrowser;
-        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{webView})) << underBrowser;
+        EXPECT_EQ(events(*webView), "expanding|onshow|onhide|collapsed");
+        EXPECT_EQ(banner->subviews(), (std::vector<ui::View::Ptr>{webView}));
         EXPECT_EQ(webView->frame(), Rect(0, 0, 320, 50));
         EXPECT_EQ(webView->delegate(), bannerDelegate);
         EXPECT_EQ(webView->viewController(), root);
         EXPECT_TRUE(weak.expired());
         Log expected{"slot will dismiss", kAdModalViewControllerDidDismissFullScreen,
                      "slot did dismiss"};
-        if (underBrowser) {
+        if (over == Over::browser) {
             expected.insert(expected.begin(), kAdModalViewControllerDidDismissFullScreen);
         }
-        EXPECT_EQ(take(), expected) << underBrowser;
+        EXPECT_EQ(take(), expected);
         banner->removeFromSuperview();
     }
 }

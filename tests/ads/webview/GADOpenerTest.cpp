@@ -394,9 +394,9 @@ TEST_F(GADOpenerTest, TheComponentsScreensAreMadeAndShownFromTheController) {
              opener->openInAppPurchase("sku", 3, {"a", "b"});
          },
          {"make purchase sku x3 2 reports", "ping clicks", "opened in app"}},
-        {"toolbar for no unit",  // not the slot's: only a banner names one
+        {"toolbar for the slot's unit",
          [&] { opener->openPublisherToolbar(std::nullopt, "<html>"); },
-         {"present toolbar - over <html>"}},
+         {"present toolbar unit over <html>"}},
         {"toolbar for a unit",
          [&] { opener->openPublisherToolbar("other", "<html>"); },
          {"present toolbar other over <html>"}},

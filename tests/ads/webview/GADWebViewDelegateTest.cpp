@@ -294,7 +294,7 @@ TEST_F(PublisherToolbarUnitTest, TheToolbarIsForTheUnitOfTheBannerAroundTheAd) {
     root->dismissViewController(false);
     RunLoop::main().runUntilIdle();
 
-    // An interstitial's ad sits in no banner: its toolbar names no unit.
+    // An interstitial's ad sits in no banner: its toolbar is for its slot's unit.
     log.clear();
     auto interstitial = GADInterstitial::make();
     interstitial->setAdUnitID(std::string("interstitial-unit"));
@@ -307,7 +307,7 @@ TEST_F(PublisherToolbarUnitTest, TheToolbarIsForTheUnitOfTheBannerAroundTheAd) {
         },
         10));
     openToolbarFrom(*interstitial->slot()->webView());
-    EXPECT_EQ(log, Log{"present toolbar - over <p>ad</p>"});
+    EXPECT_EQ(log, Log{"present toolbar interstitial-unit over <p>ad</p>"});
     root->dismissViewController(false);
 }
 

@@ -18,6 +18,7 @@ class Logged : public ui::ViewController {
     void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
     void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
     void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+    void presentationDidEnd() override { log_.push_back(name_ + " presentationDidEnd"); }
 
   private:
     std::string name_;
@@ -137,7 +138,7 @@ TEST_F(ControllerTest, ModalPresentationAndDismissalWithCompletions) {
     EXPECT_EQ(take(), (Log{"B willDisappear", "A willAppear"}));
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(dismissed);
-    EXPECT_EQ(take(), (Log{"B didDisappear", "A didAppear"}));
+    EXPECT_EQ(take(), (Log{"B didDisappear", "B presentationDidEnd", "A didAppear"}));
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(b->view()->window(), nullptr);
     EXPECT_EQ(a->view()->window(), window);
@@ -178,7 +179,8 @@ TEST_F(ControllerTest, WithheldAppearanceEndsArriveWhenReleased) {
     EXPECT_EQ(take(), (Log{"A willDisappear", "B load", "B willAppear", "A didDisappear"}));
     b->dismissViewController(false);
     settle();
-    EXPECT_EQ(take(), (Log{"B willDisappear", "A willAppear", "A didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"B willDisappear", "A willAppear", "B presentationDidEnd", "A didAppear"}));
     b->setWithholdsAppearanceEnds(false);
     EXPECT_EQ(take(), (Log{"B didAppear", "B didDisappear"}));
 }
@@ -195,7 +197,9 @@ TEST_F(ControllerTest, DismissingTheBottomOfAChainRemovesEverythingAbove) {
     take();
     a->dismissViewController(false);
     settle();
-    EXPECT_EQ(take(), (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    // B, covered by C, hears no disappearance; both hear that they are gone.
+    EXPECT_EQ(take(), (Log{"C willDisappear", "A willAppear", "C didDisappear",
+                           "C presentationDidEnd", "B presentationDidEnd", "A didAppear"}));
     EXPECT_EQ(window->topViewController(), a);
     EXPECT_EQ(b->presentedViewController(), nullptr);
 }

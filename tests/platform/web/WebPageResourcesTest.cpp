@@ -43,6 +43,9 @@ class WebPageResourcesTest : public testing::Test {
         });
         s.Get("/missing.gif",
               [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+        s.Get("/late.js", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("window.ran.push('late');", "application/javascript");
+        });
         s.Get("/cookies", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "served=1; Path=/");
             response.set_content("<p>cookies</p>", "text/html");
@@ -127,6 +130,27 @@ TEST_F(WebPageResourcesTest, ImagesAndPixelsLoadWithTheDocumentAsRefererBeforeTh
     eval("new Image().src = '/pixel/later'");
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return pixelHits().size() == 3; }, 10));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->activeLoadCount() == 0; }, 10));
+}
+
+TEST_F(WebPageResourcesTest, ScriptsAddedWhileOrAfterThePageLoadsRunAndSaySo) {
+    // A script added by a script, at the load event and on a later turn;
+    // and one whose source is missing.
+    loadHTML(
+        "<script>window.ran = []; window.events = [];"
+        "function add(src) { var s = document.createElement('script'); s.src = src;"
+        "  s.addEventListener('load', function () { events.push('load ' + src); });"
+        "  s.addEventListener('error', function () { events.push('error ' + src); });"
+        "  document.head.appendChild(s); }"
+        "add('/late.js');"
+        "window.addEventListener('load', function () { add('/late.js');"
+        "  setTimeout(function () { add('/late.js'); add('/missing.js'); }, 50); });"
+        "</script>");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return eval("events.length") == "4"; }, 10))
+        << eval("events.join()");
+    EXPECT_EQ(eval("ran.join()"), "late,late,late");
+    // Loads end in any order.
+    EXPECT_EQ(eval("events.sort().join()"),
+              "error /missing.js,load /late.js,load /late.js,load /late.js");
 }
 
 TEST_F(WebPageResourcesTest, DocumentCookieReadsAndWritesTheSharedJar) {

@@ -294,6 +294,22 @@ TEST_F(WebViewTest, HistoryFollowsLinksBackAndForward) {
     EXPECT_EQ(recorder->events, Events{"should link mailto:a@b.c"});
 }
 
+TEST_F(WebViewTest, AboutPagesStayOutOfHistoryAndResolveNothingInAnyCase) {
+    for (const std::string blank : {"about:blank", "ABOUT:blank", "About:blank"}) {
+        SCOPED_TRACE(blank);
+        view->loadRequest(net::URLRequest(*URL::fromString(server.url("/one"))));
+        ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
+        const std::size_t back = view->backForwardList().backList().size();
+        view->loadRequest(net::URLRequest(*URL::fromString(blank)));
+        ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
+        EXPECT_EQ(view->backForwardList().backList().size(), back);
+        // An about page is no base for relative links: they stay as written.
+        view->loadHTMLString("<a id='rel' href='two'>two</a>", URL::fromString(blank));
+        ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
+        EXPECT_EQ(eval("document.getElementById('rel').href"), "two");
+    }
+}
+
 TEST_F(WebViewTest, SubFramesAreAskedAndReportedBeforeTheMainFrameFinishes) {
     view->loadRequest(net::URLRequest(*URL::fromString(server.url("/framed"))));
     ASSERT_TRUE(WebViewRecorder::waitUntilIdle(*view));
