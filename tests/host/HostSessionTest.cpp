@@ -204,12 +204,19 @@ TEST_F(HostSessionTest, PointedAtAnAdServerTheDetailScreenShowsItsAd) {
         << output;
 }
 
-TEST_F(HostSessionTest, AnAdWhoseTimersReArmFreezesNeitherTheScanNorTheCommands) {
+TEST_F(HostSessionTest, AnAdWhoseWorkReArmsItselfFreezesNeitherTheScanNorTheCommands) {
     testing_support::AdServer server;
     auto ad = server.ad(testing_support::AdServer::AdKind::html, "Scan more codes");
+    // Timers, messages and a frame that reloads from its own load, each
+    // restarting itself for ever.
     const std::string timers =
         "<script>function spin() { setTimeout(spin, 0); } spin();"
-        "for (var i = 0; i < 20000; i++) setInterval(function () {}, 1);</script></body>";
+        "for (var i = 0; i < 20000; i++) setInterval(function () {}, 1);"
+        "addEventListener('message', function () { postMessage('again', '*'); });"
+        "postMessage('first', '*');"
+        "var f = document.createElement('iframe'); document.body.appendChild(f);"
+        "f.onload = function () { f.src = 'about:blank?' + Math.random(); };"
+        "f.src = 'about:blank?0';</script></body>";
     ad.body.replace(ad.body.find("</body>"), 7, timers);
     server.setAdResponse(ad);
     const auto sample = (folder_ / "ad.png").string();
