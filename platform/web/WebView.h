@@ -247,7 +247,9 @@ class WebView : public ui::View {
     // Runs `task`, work a page started for its frame (a message's delivery,
     // the failure of a load it asked for), on a later turn among the page
     // timers: a chain of such tasks each started by the last is clamped and
-    // throttled as nested timers are, so it never holds the run loop.
+    // throttled as nested timers are, so it never holds the run loop. Its
+    // key sorts below the frame's timers, which a new document clears: the
+    // task itself checks what it finds when it runs.
     void pageTask(int frameId, std::function<void()> task);
     void clearTimers(std::optional<int> frameId = std::nullopt);
     void sizeChanged();
