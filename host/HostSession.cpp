@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtilities.h"
 #include "platform/graphics/Bitmap.h"
@@ -66,6 +68,11 @@ constexpr double kFingerDelay = 0.3;
 // The longest the host waits for input without letting the application's
 // clock catch up.
 constexpr double kIdleTurn = 0.05;
+// Work that keeps falling due (a page that restarts its own loads from
+// their end) is run for this long of real time at one go, and a command
+// settles the application for at most kBusySettle before it answers.
+constexpr double kBusyTurn = 0.25;
+constexpr double kBusySettle = 2;
 
 HostSession::Reply failure(std::string text) {
     return {false, std::move(text)};
@@ -142,10 +149,10 @@ void HostSession::catchUp() {
     const double real =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (real > clock_->elapsed())
-        clock_->advance(real - clock_->elapsed());
+        clock_->advance(real - clock_->elapsed(), kBusyTurn);
     // The clock may be ahead of real time after a command moved it: what
     // arrived since is due all the same.
-    foundation::RunLoop::main().runUntilIdle();
+    foundation::RunLoop::main().runUntilIdle(kBusyTurn);
 }
 
 void HostSession::runUntil(const std::function<bool()>& ready) {
@@ -182,12 +189,20 @@ void HostSession::settleOwnWork(double horizon) {
     auto& loop = foundation::RunLoop::main();
     catchUp();
     const double end = foundation::Clock::monotonic() + horizon;
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kBusySettle);
     for (;;) {
-        loop.runUntilIdle();
+        loop.runUntilIdle(kBusyTurn);
         const double next = loop.nextOneShotFireDate();
         if (next <= 0 || next > end)
             return;
-        clock_->advance(std::max(0.0, next - foundation::Clock::monotonic()));
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            foundation::Log::write("host",
+                                   "The application's work kept falling due; answering "
+                                   "while it goes on");
+            return;
+        }
+        clock_->advance(std::max(0.0, next - foundation::Clock::monotonic()), kBusyTurn);
     }
 }
 
@@ -508,7 +523,7 @@ HostSession::Reply HostSession::tapPoint(graphics::Point point) {
     if (!window || !window->bounds().contains(point))
         return failure(foundation::format("no point %g %g on the screen", point.x, point.y));
     catchUp();
-    clock_->advance(kFingerDelay);
+    clock_->advance(kFingerDelay, kBusyTurn);
     ui::TouchSimulator::tap(window, point);
     settle();
     return {true, foundation::format("tapped at %g %g", point.x, point.y)};
@@ -521,7 +536,7 @@ HostSession::Reply HostSession::swipe(graphics::Point from, graphics::Point to) 
     if (!window || !window->bounds().contains(from))
         return failure(foundation::format("no point %g %g on the screen", from.x, from.y));
     catchUp();
-    clock_->advance(kFingerDelay);
+    clock_->advance(kFingerDelay, kBusyTurn);
     // A page scrolls in its web view's scroll view.
     std::shared_ptr<ui::ScrollView> scrolled;
     for (auto view = window->hitTest(from, nullptr); view && !scrolled; view = view->superview()) {

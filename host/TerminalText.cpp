@@ -11,7 +11,8 @@ std::string TerminalText::escape(std::string_view text) {
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<std::int32_t>(text.size());
-    char escaped[12];
+    // Room for a backslash, a letter and the hex digits of any code point.
+    char escaped[16];
     for (std::int32_t i = 0; i < size;) {
         const std::int32_t start = i;
         UChar32 c;

@@ -113,14 +113,20 @@ ManualClock::~ManualClock() {
     gManual.store(false);
 }
 
-void ManualClock::advance(TimeInterval secondsToMove) {
+void ManualClock::advance(TimeInterval secondsToMove, std::optional<TimeInterval> giveUpAfter) {
     if (!(secondsToMove > 0.0)) {
-        RunLoop::main().runUntilIdle();
+        RunLoop::main().runUntilIdle(giveUpAfter);
         return;
     }
     const std::int64_t target =
         gMonotonicStart.load() + gElapsed.load() + Clock::nanosecondsFromSeconds(secondsToMove);
-    RunLoop::main().advanceManualClockTo(target);
+    if (!giveUpAfter) {
+        RunLoop::main().advanceManualClockTo(target);
+        return;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        std::chrono::nanoseconds(Clock::nanosecondsFromSeconds(*giveUpAfter));
+    RunLoop::main().advanceManualClockTo(target, &giveUp);
 }
 
 TimeInterval ManualClock::elapsed() const {

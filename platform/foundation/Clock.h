@@ -5,6 +5,7 @@
 // hand; the run loops schedule on the monotonic clock.
 
 #include <cstdint>
+#include <optional>
 
 namespace foundation {
 
@@ -47,8 +48,10 @@ class ManualClock {
     // Moves time on by `seconds`, firing on the main run loop what falls due
     // on the way, each at its own deadline, in deadline order (equal deadlines
     // in the order they were scheduled). Work that this schedules within the
-    // span fires too. A negative span does nothing.
-    void advance(TimeInterval seconds);
+    // span fires too. A negative span does nothing. With `giveUpAfter`, the
+    // firing ends after that many seconds of real time while work keeps
+    // falling due, and time may stop short of the span.
+    void advance(TimeInterval seconds, std::optional<TimeInterval> giveUpAfter = std::nullopt);
 
     // Seconds moved since installation.
     TimeInterval elapsed() const;

@@ -295,12 +295,16 @@ void RunLoop::runFor(TimeInterval seconds) {
     runUntil(std::function<bool()>(), seconds);
 }
 
-std::size_t RunLoop::runUntilIdle() {
+std::size_t RunLoop::runUntilIdle(std::optional<TimeInterval> giveUpAfter) {
     if (!onOwnThread()) {
         Log::write("RunLoop", "refused to run a loop on a thread that is not its own");
         return 0;
     }
-    return runDue(nullptr, nullptr, false, nullptr);
+    if (!giveUpAfter) {
+        return runDue(nullptr, nullptr, false, nullptr);
+    }
+    const auto giveUp = realDeadlineAfter(*giveUpAfter);
+    return runDue(nullptr, nullptr, false, &giveUp);
 }
 
 void RunLoop::run() {
@@ -340,7 +344,8 @@ TimeInterval RunLoop::nextOneShotFireDate() const {
     return 0.0;
 }
 
-void RunLoop::advanceManualClockTo(std::int64_t target) {
+void RunLoop::advanceManualClockTo(std::int64_t target,
+                                   const std::chrono::steady_clock::time_point* giveUp) {
     const std::int64_t start = detail::manualMonotonicStartNanoseconds();
     auto moveTo = [&](std::int64_t when) {
         if (when > Clock::monotonicNanoseconds()) {
@@ -357,10 +362,13 @@ void RunLoop::advanceManualClockTo(std::int64_t target) {
             next = state_->schedule.begin()->first.first;
         }
         moveTo(next);
-        runDue(nullptr, nullptr, false, nullptr);
+        runDue(nullptr, nullptr, false, giveUp);
+        if (giveUp && std::chrono::steady_clock::now() >= *giveUp) {
+            return;
+        }
     }
     moveTo(target);
-    runDue(nullptr, nullptr, false, nullptr);
+    runDue(nullptr, nullptr, false, giveUp);
 }
 
 }  // namespace foundation

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,9 +79,11 @@ class RunLoop {
     bool runUntil(const std::function<bool()>& condition, TimeInterval timeout);
     // Runs the loop for `seconds` of real time.
     void runFor(TimeInterval seconds);
-    // Runs what is due now, and what that posts for now, without waiting.
+    // Runs what is due now, and what that posts for now, without waiting;
+    // with `giveUpAfter`, only for that many seconds of real time while
+    // items keep falling due (work that re-arms itself for now never ends).
     // Answers the number of items run.
-    std::size_t runUntilIdle();
+    std::size_t runUntilIdle(std::optional<TimeInterval> giveUpAfter = std::nullopt);
     // Runs until stop() is called (from any thread or from inside the loop).
     void run();
     // Ends the innermost run()/runUntil() of this loop after the current item.
@@ -117,8 +120,10 @@ class RunLoop {
     // Drops everything pending (the ManualClock's end).
     void discardPending();
     bool onOwnThread() const;
-    // Fires what falls due up to `target` nanoseconds of manual time.
-    void advanceManualClockTo(std::int64_t target);
+    // Fires what falls due up to `target` nanoseconds of manual time, until
+    // the real time `giveUp` (when given) once an item ran.
+    void advanceManualClockTo(std::int64_t target,
+                              const std::chrono::steady_clock::time_point* giveUp = nullptr);
 
     std::shared_ptr<RunLoopState> state_;
 };

@@ -192,7 +192,8 @@ void apply(ComputedStyle& style, const StyleDeclaration& d, const ComputedStyle&
         auto it = std::find(kSides.begin(), kSides.end(), side);
         auto length = CSSValues::length(v);
         if (it != kSides.end() && length) {
-            (margin ? style.margin : style.padding)[it - kSides.begin()] = *length;
+            auto& sides = margin ? style.margin : style.padding;
+            sides[static_cast<std::size_t>(it - kSides.begin())] = *length;
         }
     } else if (p == "border") {
         setBorder(style, v, -1);

@@ -408,7 +408,7 @@ void WebView::postMessage(int sourceId, int targetId, const std::string& data,
                           const std::string& targetOrigin) {
     const std::string origin = SecurityOrigin::of(pageURL(sourceId)).toString();
     std::weak_ptr<WebView> weak = self();
-    foundation::RunLoop::main().perform([weak, sourceId, targetId, data, targetOrigin, origin] {
+    pageTask(targetId, [weak, sourceId, targetId, data, targetOrigin, origin] {
         auto view = weak.lock();
         if (!view || view->frames_.find(targetId) == view->frames_.end()) {
             return;
@@ -587,7 +587,7 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         const unsigned generation = frame->generation;
         if (!url) {
             std::weak_ptr<WebView> weak = self();
-            foundation::RunLoop::main().perform([weak, frameId, generation, key] {
+            pageTask(frameId, [weak, frameId, generation, key] {
                 if (auto view = weak.lock()) {
                     view->scriptArrived(frameId, generation, key, std::nullopt, true);
                 }
@@ -611,7 +611,7 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
         const std::string scheme = url ? foundation::lowercase(url->scheme()) : "";
         if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "data") {
             std::weak_ptr<WebView> weak = self();
-            foundation::RunLoop::main().perform([weak, frameId, serial, key] {
+            pageTask(frameId, [weak, frameId, serial, key] {
                 auto view = weak.lock();
                 if (view && view->liveFrame(frameId, serial)) {
                     view->evaluateIn(frameId,
@@ -869,6 +869,13 @@ void WebView::setTimer(int frameId, unsigned serial, long id, double millisecond
             view->updateTitle();
         },
         frame->url ? frame->url->absoluteString() : "about:blank");
+}
+
+void WebView::pageTask(int frameId, std::function<void()> task) {
+    const auto found = frames_.find(frameId);
+    const bool named = found != frames_.end() && found->second->url;
+    PageTimers::shared().set({this, frameId, nextTaskId_--}, 0, false, std::move(task),
+                             named ? found->second->url->absoluteString() : "about:blank");
 }
 
 void WebView::clearTimers(std::optional<int> frameId) {

@@ -244,6 +244,13 @@ class WebView : public ui::View {
     // fails; the document as it stands is still painted and tapped.
     void haltFrame(int frameId);
     void setTimer(int frameId, unsigned serial, long id, double milliseconds, bool repeats);
+    // Runs `task`, work a page started for its frame (a message's delivery,
+    // the failure of a load it asked for), on a later turn among the page
+    // timers: a chain of such tasks each started by the last is clamped and
+    // throttled as nested timers are, so it never holds the run loop. Its
+    // key sorts below the frame's timers, which a new document clears: the
+    // task itself checks what it finds when it runs.
+    void pageTask(int frameId, std::function<void()> task);
     void clearTimers(std::optional<int> frameId = std::nullopt);
     void sizeChanged();
 
@@ -263,6 +270,8 @@ class WebView : public ui::View {
     int entryFrame_ = 0;
     std::map<int, std::unique_ptr<Frame>> frames_;
     int nextFrameId_ = 1;
+    // Page tasks take the page timers' keys below the ids pages give.
+    long nextTaskId_ = -1;
     std::vector<PendingNavigation> navigations_;
     bool drainScheduled_ = false;
 

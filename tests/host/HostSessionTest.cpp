@@ -28,6 +28,7 @@
 #include "platform/ui/AlertCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImagePickerController.h"
+#include "tests/host/HostProcess.h"
 #include "tests/host/HostTest.h"
 #include "tests/support/AdServer.h"
 
@@ -204,12 +205,19 @@ TEST_F(HostSessionTest, PointedAtAnAdServerTheDetailScreenShowsItsAd) {
         << output;
 }
 
-TEST_F(HostSessionTest, AnAdWhoseTimersReArmFreezesNeitherTheScanNorTheCommands) {
+TEST_F(HostSessionTest, AnAdWhoseWorkReArmsItselfFreezesNeitherTheScanNorTheCommands) {
     testing_support::AdServer server;
     auto ad = server.ad(testing_support::AdServer::AdKind::html, "Scan more codes");
+    // Timers, messages and a frame that reloads from its own load, each
+    // restarting itself for ever.
     const std::string timers =
         "<script>function spin() { setTimeout(spin, 0); } spin();"
-        "for (var i = 0; i < 20000; i++) setInterval(function () {}, 1);</script></body>";
+        "for (var i = 0; i < 20000; i++) setInterval(function () {}, 1);"
+        "addEventListener('message', function () { postMessage('again', '*'); });"
+        "postMessage('first', '*');"
+        "var f = document.createElement('iframe'); document.body.appendChild(f);"
+        "f.onload = function () { f.src = 'about:blank?' + Math.random(); };"
+        "f.src = 'about:blank?0';</script></body>";
     ad.body.replace(ad.body.find("</body>"), 7, timers);
     server.setAdResponse(ad);
     const auto sample = (folder_ / "ad.png").string();
@@ -221,14 +229,18 @@ TEST_F(HostSessionTest, AnAdWhoseTimersReArmFreezesNeitherTheScanNorTheCommands)
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Ad \"Scan more codes\""), std::string::npos) << output;
 
-    server.useAsSDKCoreServer();
-    launch();
-    ASSERT_TRUE(session_->photo(sample).ok);
-    ASSERT_NE(session_->screen().find("Ad \"Scan more codes\""), std::string::npos)
-        << session_->screen();
+    // The interactive program, in a process of its own as the ad never ends
+    // its work, answers each command typed beside it.
+    HostProcess host({}, {{"BARCODES_ABOUT_PAGE", "http://127.0.0.1:1/about"},
+                          {"BARCODES_AD_SERVER", server.origin() + "/"}});
+    host.send("photo " + sample);
+    ASSERT_TRUE(host.waitFor("Ad \"Scan more codes\"")) << host.output();
     for (const char* command : {"screen", "back", "screen"}) {
-        EXPECT_TRUE(session_->execute(command).ok) << command;
+        host.send(command);
+        EXPECT_TRUE(host.waitFor("Screen ")) << command << "\n" << host.output();
     }
+    host.send("quit");
+    EXPECT_EQ(host.finish(), 0) << host.output();
 }
 
 TEST_F(HostSessionTest, ATapReachesTheLinkOfTheAdOnScreen) {

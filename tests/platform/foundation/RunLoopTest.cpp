@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +247,23 @@ TEST(RunLoopClockTest, RunningGivesUpOnTimeWhileWorkKeepsFallingDue) {
     RunLoop::main().runFor(0.05);
     EXPECT_GT(fires, 1);
     busy->invalidate();
+}
+
+TEST_F(RunLoopTest, RunningWhatIsDueGivesUpOnTimeWhenAskedWhileWorkReArmsItselfForNow) {
+    // Work that posts itself again for now is never idle.
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        loop.perform(again);
+    };
+    loop.perform(again);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GT(loop.runUntilIdle(0.05), 1u);
+    clock.advance(0, 0.05);
+    clock.advance(10, 0.05);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GT(runs, 3);
 }
 
 TEST_F(RunLoopTest, AThreadsLoopAsATaskQueueRunsBlocksOnThatThreadUntilTheThreadEnds) {

@@ -133,6 +133,16 @@ TEST_F(WebPageLimitsTest, TimersThatReArmLeaveTheRunLoopToTheApplication) {
          "function spin() { fired++; setTimeout(spin, 0); } spin();", false},
         {"callbacks that hold the main thread are throttled",
          "for (var i = 0; i < 20000; i++) setInterval(function () { fired++; }, 1);", true},
+        {"an animation frame asked for from its own callback waits for the next frame",
+         "function frame() { fired++; requestAnimationFrame(frame); } frame();", false},
+        {"a message a page posts itself from its handler is clamped",
+         "addEventListener('message', function () { fired++; postMessage('again', '*'); });"
+         "postMessage('first', '*');",
+         false},
+        {"an image whose failure sets another source that fails is clamped",
+         "var img = new Image(); img.onerror = function () { fired++; img.src = 'nothing:' + "
+         "fired; }; img.src = 'nothing:0';",
+         false},
     };
     auto& loop = foundation::RunLoop::main();
     for (const auto& c : cases) {
@@ -227,8 +237,6 @@ TEST_F(WebPageLimitsTest, AHugeParagraphPaintsItsFirstLinesQuickly) {
     EXPECT_GT(ink.bounds.maxY(), 230);
 }
 
-}  // namespace
-
 TEST_F(WebPageLimitsTest, OnlyPagesThatAreLocalFilesLoadLocalFiles) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("web-local-files-" + std::to_string(::getpid()));
@@ -264,3 +272,5 @@ TEST_F(WebPageLimitsTest, OnlyPagesThatAreLocalFilesLoadLocalFiles) {
     EXPECT_EQ(eval("leaked"), "read");
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace

@@ -43,6 +43,7 @@ class LocalFileRuleTest : public testing::Test {
         std::ofstream(folder / "secret.js") << "top.location.href = '" << kLeak << "';";
         std::ofstream(folder / "secret.html")
             << "<script>top.location.href = '" << kLeak << "';</script>";
+        std::ofstream(folder / "secret.css") << "#probe { width: 77px }";
         const auto png = graphics::PNGCodec::encode(*graphics::Bitmap::make(7, 5, {0, 0, 0, 255}));
         std::ofstream(folder / "secret.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()),
@@ -52,6 +53,16 @@ class LocalFileRuleTest : public testing::Test {
                                 response.status = 302;
                                 response.set_header("Location", request.get_param_value("to"));
                             });
+        // /hops/N?to=URL: N redirects in a row, the last one to `to`.
+        server.server().Get(
+            R"(/hops/(\d))", [this](const httplib::Request& request, httplib::Response& response) {
+                const int left = std::stoi(request.matches[1].str()) - 1;
+                const std::string to = request.get_param_value("to");
+                response.status = 302;
+                response.set_header(
+                    "Location",
+                    left == 0 ? to : server.url("/hops/" + std::to_string(left) + "?to=" + to));
+            });
         server.start();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -88,7 +99,14 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
         std::string (*page)(const std::string& url);
         // A URL the strict parse refuses reaches no load of this kind.
         bool parsesLeniently;
+        // Blanks around a URL are dropped (else it is no URL).
+        bool trimsBlanks = false;
     };
+    // A style sheet is read when it sizes the probe.
+    static const std::string probe =
+        "<div id='probe'></div><script>addEventListener('load', function () {"
+        "  if (document.getElementById('probe').offsetWidth === 77) location.href = '" +
+        std::string(kLeak) + "'; });</script>";
     const std::vector<Kind> kinds = {
         {"script", "secret.js",
          [](const std::string& url) { return "<script src='" + url + "'></script>"; }, false},
@@ -103,44 +121,91 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
              return "<img src='" + url + "' onload=\"location.href = '" + kLeak + "'\">";
          },
          false},
+        {"style sheet", "secret.css",
+         [](const std::string& url) {
+             return "<link rel='stylesheet' href='" + url + "'>" + probe;
+         },
+         false},
+        {"imported style sheet", "secret.css",
+         [](const std::string& url) {
+             return "<style>@import url('" + url + "');</style>" + probe;
+         },
+         false, true},
         {"frame", "secret.html",
          [](const std::string& url) { return "<iframe src='" + url + "'></iframe>"; }, true},
         {"navigation", "secret.html",
          [](const std::string& url) { return "<script>location.href = '" + url + "';</script>"; },
          true},
+        {"refresh", "secret.html",
+         [](const std::string& url) {
+             return "<meta http-equiv='refresh' content='0; url=" + url + "'>";
+         },
+         true, true},
         {"window", "secret.html",
          [](const std::string& url) { return "<script>window.open('" + url + "');</script>"; },
          true},
         {"link", "secret.html",
          [](const std::string& url) { return "<a id='link' href='" + url + "'>open</a>"; }, true},
     };
-    enum class Road { direct, redirect, lenient };
+    // Each road to the file from the file's URL.
+    struct Road {
+        const char* name;
+        std::string (*url)(LocalServer& server, const std::string& file);
+        // Whether a local page reads the file by this road (given the kind).
+        bool (*localPageReads)(const Kind& kind);
+    };
+    const std::vector<Road> roads = {
+        {"direct", [](LocalServer&, const std::string& file) { return file; },
+         [](const Kind&) { return true; }},
+        // A server's answer never leads to a file, however many hops it takes.
+        {"redirect",
+         [](LocalServer& server, const std::string& file) {
+             return server.url("/redirect?to=" + file);
+         },
+         [](const Kind&) { return false; }},
+        {"three redirects",
+         [](LocalServer& server, const std::string& file) {
+             return server.url("/hops/3?to=" + file);
+         },
+         [](const Kind&) { return false; }},
+        {"stray %", [](LocalServer&, const std::string& file) { return file + "?x=%zz"; },
+         [](const Kind& kind) { return kind.parsesLeniently; }},
+        {"stray % in the fragment",
+         [](LocalServer&, const std::string& file) { return file + "#%zz"; },
+         [](const Kind& kind) { return kind.parsesLeniently; }},
+        {"upper-case scheme",
+         [](LocalServer&, const std::string& file) { return "FILE" + file.substr(4); },
+         [](const Kind&) { return true; }},
+        {"one slash",
+         [](LocalServer&, const std::string& file) { return "file:" + file.substr(7); },
+         [](const Kind&) { return true; }},
+        {"blanks around it",
+         [](LocalServer&, const std::string& file) { return "  " + file + "\t "; },
+         [](const Kind& kind) { return kind.trimsBlanks; }},
+    };
     const std::string networkPage = server.url("/page.html");
     const std::string localPage = file("page.html");
 
     for (const auto& kind : kinds) {
-        for (const Road road : {Road::direct, Road::redirect, Road::lenient}) {
-            const std::string target = file(kind.file) + (road == Road::lenient ? "?x=%zz" : "");
-            const std::string url =
-                road == Road::redirect ? server.url("/redirect?to=" + target) : target;
-            const std::string label = std::string(kind.name) + " " +
-                                      (road == Road::direct     ? "direct"
-                                       : road == Road::redirect ? "redirect"
-                                                                : "%zz");
+        for (const auto& road : roads) {
+            const std::string url = road.url(server, file(kind.file));
+            const std::string label = std::string(kind.name) + " by " + road.name;
+            const bool redirected = url.find("/redirect") != std::string::npos ||
+                                    url.find("/hops") != std::string::npos;
+            const bool localReads = road.localPageReads(kind);
 
-            // A page of the network never reads the file; the refusal names
-            // the file and the page.
+            // A page of the network never reads the file; wherever the load
+            // reaches the file, the refusal names the file and the page.
             foundation::LogCapture log;
             EXPECT_FALSE(leaks(kind.page(url), networkPage)) << label;
-            if (road != Road::lenient || kind.parsesLeniently) {
+            if (localReads || redirected) {
                 EXPECT_EQ(refusalLines(log.text()), 1u) << label << "\n" << log.text();
-                EXPECT_TRUE(log.contains("local file " + target + " as ")) << label;
+                EXPECT_TRUE(log.contains(folder.string() + "/" + kind.file)) << label << "\n"
+                                                                             << log.text();
                 EXPECT_TRUE(log.contains(" of " + networkPage)) << label;
             }
             // A local page reads it, but never through a server's answer.
-            EXPECT_EQ(leaks(kind.page(url), localPage),
-                      road == Road::direct || (road == Road::lenient && kind.parsesLeniently))
-                << label;
+            EXPECT_EQ(leaks(kind.page(url), localPage), localReads) << label;
         }
     }
 }
@@ -195,6 +260,8 @@ class SameOriginRuleTest : public testing::Test {
             "addEventListener('message', function (e) {"
             "  if (e.data === 'report') e.source.postMessage({size: innerWidth + 'x' + "
             "innerHeight, parent: typeof parent.document, top: typeof top.document,"
+            "    eval: typeof parent.eval, sibling: (function () { try { return typeof "
+            "top.frames[0].document; } catch (e) { return 'none'; } })(),"
             "    parentKeys: Object.getOwnPropertyNames(parent).sort().join()}, e.origin);"
             "  else e.source.postMessage('pong ' + e.data + ' from ' + e.origin, e.origin);"
             "});</script>";
@@ -256,6 +323,13 @@ TEST_F(SameOriginRuleTest, AcrossOriginsAWindowOffersOnlyMessagesLocationAndClos
         {"other.contentWindow.closed", "false"},
         {"other.contentWindow.location.href === undefined", "true"},
         {"other.contentWindow === other.contentWindow", "true"},
+        // Nor through the window's frame list, nor from a frame of the same
+        // origin, which reaches this window in full.
+        {"((frames[1] || {}).document || {}).title === undefined", "true"},
+        {"(window[1] || {}).secret === undefined", "true"},
+        {"same.contentWindow.eval('top.document.title = \\'set by the frame\\'') && "
+         "document.title",
+         "set by the frame"},
         // No road around the rule through the window's own properties.
         {"typeof frames.__frameWindows", "undefined"},
         {"__nativeWindow(other._frameId) === null", "true"},
@@ -280,7 +354,8 @@ TEST_F(SameOriginRuleTest, WindowsOfTwoOriginsTalkThroughMessagesOnly) {
     // of messages, and its own size from its element.
     EXPECT_EQ(messagesAfter("other.contentWindow.postMessage('report', '*')"),
               "{\"size\":\"60x30\",\"parent\":\"undefined\",\"top\":\"undefined\","
-              "\"parentKeys\":\"closed,location,postMessage\"} | " +
+              "\"eval\":\"undefined\",\"sibling\":\"none\",\"parentKeys\":\"closed,location,"
+              "postMessage\"} | " +
                   secondOrigin + " | true");
 
     // Code of the other origin that the web view runs from this page's
