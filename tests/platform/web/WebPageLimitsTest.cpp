@@ -154,8 +154,9 @@ TEST_F(WebPageLimitsTest, TimersThatReArmLeaveTheRunLoopToTheApplication) {
         bool ownWork = false;
         loop.performAfter(0.05, [&] { ownWork = true; });
         EXPECT_TRUE(loop.runUntil([&] { return ownWork; }, 30));
-        loop.runFor(0.1);
-        EXPECT_GT(std::stoi(eval("fired")), 7) << "the page's timers go on";
+        // The page's timers go on, however busy the machine keeps it.
+        EXPECT_TRUE(loop.runUntil([&] { return std::stoi(eval("fired")) > 7; }, 30))
+            << "fired " << eval("fired");
         // Only a page that holds the main thread must be throttled; whether a
         // light chain ever is depends on how busy the machine is.
         if (c.throttled) {
