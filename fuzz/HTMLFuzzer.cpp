@@ -1,7 +1,7 @@
 // libFuzzer harness of the web layer: any bytes as a page, parsed into the
 // tree the DOM is built from, then loaded into a web view as a page of the
 // network: its scripts run (under a short time limit), its timers get a
-// moment, and it is laid out, painted and tapped.
+// moment, and it is laid out and painted at three widths and tapped.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loop.runFor(0.02);
     web::Painter::snapshot(webView);
     webView.tapAtPoint({160, 100});
+    // Laid out again, narrow and wide, and tapped near the top.
+    webView.setFrame({0, 0, 40, 480});
+    web::Painter::snapshot(webView);
+    webView.setFrame({0, 0, 1024, 200});
+    webView.tapAtPoint({12, 12});
+    loop.runFor(0.01);
+    web::Painter::snapshot(webView);
+    webView.setFrame({0, 0, 320, 480});
     webView.stringByEvaluatingJavaScriptFromString(
         "document.body && document.body.getBoundingClientRect().height");
     webView.stopLoading();
