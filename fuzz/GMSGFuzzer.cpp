@@ -21,7 +21,7 @@
 #include "ads/webview/GADNotification.h"
 #include "ads/webview/GADWebView.h"
 #include "ads/webview/GADWebViewDelegate.h"
-#include "fuzz/NoNetwork.h"
+#include "fuzz/EchoServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -35,7 +35,7 @@ ui::Window& window() {
         std::filesystem::create_directories(home);
         setenv("BARCODES_HOME", home.c_str(), 1);
         web::ScriptEngine::setTimeLimit(0.2);
-        NoNetwork::install();
+        EchoServer::install();
         auto made = ui::Window::make();
         made->setRootViewController(std::make_shared<ui::ViewController>());
         made->makeKeyAndVisible();
@@ -44,8 +44,8 @@ ui::Window& window() {
     return *shared;
 }
 
-// A banner in `bannerView` (as a banner view holds it), showing an MRAID ad whose loads fail at
-// once (NoNetwork).
+// A banner in `bannerView` (as a banner view holds it), showing an MRAID ad. What it or a message
+// loads over http is answered from the URL itself (EchoServer).
 std::shared_ptr<GADSlot> renderedBanner(const ui::View::Ptr& bannerView) {
     auto& host = window();
     auto slot = GADSlot::make();

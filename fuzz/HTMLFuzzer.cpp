@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "fuzz/NoNetwork.h"
+#include "fuzz/EchoServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/web/HTMLTreeBuilder.h"
@@ -27,7 +27,7 @@ web::WebView& view() {
         std::filesystem::create_directories(home);
         setenv("BARCODES_HOME", home.c_str(), 1);
         web::ScriptEngine::setTimeLimit(0.2);
-        NoNetwork::install();
+        EchoServer::install();
         return std::make_shared<web::WebView>(graphics::Rect{0, 0, 320, 480});
     }();
     return *shared;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     web::HTMLTreeBuilder::documentTree(page);
     web::HTMLTreeBuilder::fragmentTree(page);
 
-    // Its loads of sub-resources fail at once (NoNetwork).
+    // Its sub-resources are answered from their URLs (EchoServer).
     auto& webView = view();
     webView.loadHTMLString(page, foundation::URL::fromString("http://127.0.0.1:9/page.html"));
     auto& loop = foundation::RunLoop::main();
