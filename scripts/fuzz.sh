@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them, each for SECONDS (default 120),
-# from its seeds in fuzz/seeds/NAME and seeds gathered from the tests and
-# resources into build/fuzz/seeds/NAME (the pages and scripts of resources/
-# and the tests' inline pages; every gmsg message the tests, the ad component
-# and its scripts name; the images and property lists of resources/), with
-# the words of fuzz/NAME.dict where there is one. What a run adds to the
-# corpus stays in build/fuzz/corpus/NAME; a crashing, hanging or memory-eating
-# input is written to build/fuzz/findings.
+# from its seeds in fuzz/seeds/NAME and seeds gathered into
+# build/fuzz/seeds/NAME: the pages and scripts of resources/, the tests'
+# inline pages and small pages of the system's documentation folder; every
+# gmsg message the tests, the ad component and its scripts name; the images
+# and property lists of resources/. The words of fuzz/NAME.dict go with it
+# where there is one. What a run adds to the corpus stays in
+# build/fuzz/corpus/NAME; a crashing, hanging or memory-eating input is
+# written to build/fuzz/findings.
 #
 #   bash scripts/fuzz.sh [NAME|all] [SECONDS]     NAME: json gmsg plist html image
 set -euo pipefail
@@ -76,6 +77,10 @@ find resources -name '*.js' -print0 | while IFS= read -r -d '' script; do
     >"$seeds/html/$(basename "$script").html"
 done
 page_seeds "$seeds/html/tests" $(find tests \( -name '*.cpp' -o -name '*.h' \))
+# Real pages no one here wrote: small HTML pages of the system's documentation.
+mkdir -p "$seeds/html/doc"
+find /usr/share/doc -type f -name '*.html' -size -40k 2>/dev/null | sort | head -n 300 |
+  while IFS= read -r page; do cp "$page" "$seeds/html/doc/$(printf '%s' "$page" | cksum | cut -d' ' -f1).html"; done
 grep -rhoE "gmsg://[^\"' )<>]*" tests ads resources | sort -u | split_seeds "$seeds/gmsg"
 find resources -name '*.png' -exec cp -t "$seeds/image" {} +
 find resources -name '*.plist' -exec cp -t "$seeds/plist" {} +
