@@ -1,7 +1,7 @@
 // libFuzzer harness of the web layer: any bytes as a page, parsed into the
 // tree the DOM is built from, then loaded into a web view as a page of the
 // network: its scripts run (under a short time limit), its timers get a
-// moment, and it is laid out, painted and tapped.
+// moment, and it is laid out and painted at three widths and tapped.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "fuzz/EchoServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/web/HTMLTreeBuilder.h"
@@ -26,6 +27,7 @@ web::WebView& view() {
         std::filesystem::create_directories(home);
         setenv("BARCODES_HOME", home.c_str(), 1);
         web::ScriptEngine::setTimeLimit(0.2);
+        EchoServer::install();
         return std::make_shared<web::WebView>(graphics::Rect{0, 0, 320, 480});
     }();
     return *shared;
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     web::HTMLTreeBuilder::documentTree(page);
     web::HTMLTreeBuilder::fragmentTree(page);
 
-    // Sub-resources go to a loopback port where nothing listens.
+    // Its sub-resources are answered from their URLs (EchoServer).
     auto& webView = view();
     webView.loadHTMLString(page, foundation::URL::fromString("http://127.0.0.1:9/page.html"));
     auto& loop = foundation::RunLoop::main();
@@ -49,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loop.runFor(0.02);
     web::Painter::snapshot(webView);
     webView.tapAtPoint({160, 100});
+    // Laid out again, narrow and wide, and tapped near the top.
+    webView.setFrame({0, 0, 40, 480});
+    web::Painter::snapshot(webView);
+    webView.setFrame({0, 0, 1024, 200});
+    webView.tapAtPoint({12, 12});
+    loop.runFor(0.01);
+    web::Painter::snapshot(webView);
+    webView.setFrame({0, 0, 320, 480});
     webView.stringByEvaluatingJavaScriptFromString(
         "document.body && document.body.getBoundingClientRect().height");
     webView.stopLoading();
