@@ -5,6 +5,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/web/DocumentReader.h"
 #include "platform/web/PageLayout.h"
+#include "platform/web/PageURL.h"
 #include "platform/web/WebView.h"
 
 namespace web {
@@ -140,7 +141,7 @@ LayoutBox Painter::layoutDocument(const WebView& view, const PageDocument& docum
     // Images the page loaded, else those at hand without a load.
     auto images = [&view](const std::string& src, const std::string& documentURL) {
         auto base = foundation::URL::fromString(documentURL);
-        auto url = base ? foundation::URL::fromString(src, *base) : std::nullopt;
+        auto url = base ? PageURL::resolve(src, *base) : std::nullopt;
         if (auto image = url ? view.loadedImage(url->absoluteString()) : nullptr) {
             return image;
         }
@@ -203,7 +204,7 @@ graphics::Image::Ptr Painter::loadImage(const std::string& url, const std::strin
     if (!base || !base->isFileURL()) {
         return nullptr;
     }
-    auto resolved = foundation::URL::fromString(url, *base);
+    auto resolved = PageURL::resolve(url, *base);
     if (!resolved || !resolved->isFileURL()) {
         return nullptr;
     }

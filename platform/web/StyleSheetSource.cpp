@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/web/CSSValues.h"
+#include "platform/web/PageURL.h"
 #include "platform/web/ScriptEngine.h"
 
 namespace web {
@@ -115,7 +116,7 @@ std::string absoluteReferences(std::string_view text, const foundation::URL& bas
         out += text.substr(at, found - at);
         const auto reference = urlInside(text, found, close);
         const auto resolved = reference && !reference->empty() && reference->rfind("data:", 0) != 0
-                                  ? foundation::URL::fromString(*reference, base)
+                                  ? PageURL::resolve(*reference, base)
                                   : std::nullopt;
         if (resolved) {
             out += "url(\"" + resolved->absoluteString() + "\")";
@@ -143,8 +144,7 @@ StyleSheetSource::Split StyleSheetSource::split(std::string_view text,
         const std::size_t end = statementEnd(text, at);
         if (import) {
             const auto target = importTarget(text.substr(at + 7, end - at - 7));
-            const auto url =
-                target ? foundation::URL::fromString(target->first, base) : std::nullopt;
+            const auto url = target ? PageURL::resolve(target->first, base) : std::nullopt;
             if (url) {
                 split.imports.push_back({url->absoluteString(), target->second});
             }

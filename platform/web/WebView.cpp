@@ -24,6 +24,7 @@
 #include "platform/web/LayoutBindings.h"
 #include "platform/web/LoadPolicy.h"
 #include "platform/web/PageTimers.h"
+#include "platform/web/PageURL.h"
 #include "platform/web/Painter.h"
 #include "platform/web/ScriptEngine.h"
 #include "platform/web/ScriptStringLiteral.h"
@@ -520,7 +521,7 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
     engine.defineFunction(
         "__nativeResolve", [documentURL, textArg](const std::vector<Value>& args) {
             const auto base = documentURL();
-            const std::string text = textArg(args, 0);
+            const std::string text = PageURL::clean(textArg(args, 0));
             std::optional<foundation::URL> resolved;
             if (base && !foundation::equalsIgnoringCase(base->scheme(), "about")) {
                 resolved = foundation::URL::fromString(text, *base);
@@ -576,9 +577,10 @@ void WebView::installNatives(ScriptEngine& engine, int frameId, unsigned serial)
             return Value();
         }
         const long key = numberArg(args, 1);
+        const std::string text = PageURL::clean(textArg(args, 0));
         const std::optional<foundation::URL> url =
-            frame->url ? foundation::URL::fromString(textArg(args, 0), *frame->url)
-                       : foundation::URL::fromString(textArg(args, 0));
+            frame->url ? foundation::URL::fromString(text, *frame->url)
+                       : foundation::URL::fromString(text);
         // A script added while the page loads holds its load; one added
         // later runs as well when it arrives.
         if (frame->loading) {
@@ -1295,8 +1297,7 @@ void WebView::commitDocument(int frameId, const std::string& html, const foundat
             Frame::Script entry;
             entry.key = script.value("key", 0L);
             if (script.contains("src") && script["src"].is_string()) {
-                const auto source =
-                    foundation::URL::fromString(script["src"].get<std::string>(), url);
+                const auto source = PageURL::resolve(script["src"].get<std::string>(), url);
                 if (source) {
                     startLoad(frameId, net::URLRequest(*source),
                               std::make_shared<ScriptLoader>(self(), frameId, generation, entry.key,

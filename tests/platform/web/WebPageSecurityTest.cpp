@@ -99,8 +99,6 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
         std::string (*page)(const std::string& url);
         // A URL the strict parse refuses reaches no load of this kind.
         bool parsesLeniently;
-        // Blanks around a URL are dropped (else it is no URL).
-        bool trimsBlanks = false;
     };
     // A style sheet is read when it sizes the probe.
     static const std::string probe =
@@ -130,7 +128,7 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
          [](const std::string& url) {
              return "<style>@import url('" + url + "');</style>" + probe;
          },
-         false, true},
+         false},
         {"frame", "secret.html",
          [](const std::string& url) { return "<iframe src='" + url + "'></iframe>"; }, true},
         {"navigation", "secret.html",
@@ -140,7 +138,7 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
          [](const std::string& url) {
              return "<meta http-equiv='refresh' content='0; url=" + url + "'>";
          },
-         true, true},
+         true},
         {"window", "secret.html",
          [](const std::string& url) { return "<script>window.open('" + url + "');</script>"; },
          true},
@@ -179,9 +177,12 @@ TEST_F(LocalFileRuleTest, OnlyLocalPagesReadLocalFilesWhateverTheKindOfLoadOrThe
         {"one slash",
          [](LocalServer&, const std::string& file) { return "file:" + file.substr(7); },
          [](const Kind&) { return true; }},
-        {"blanks around it",
-         [](LocalServer&, const std::string& file) { return "  " + file + "\t "; },
-         [](const Kind& kind) { return kind.trimsBlanks; }},
+        // Blanks around a URL and tabs inside it are dropped.
+        {"blanks around and inside it",
+         [](LocalServer&, const std::string& file) {
+             return "  " + file.substr(0, 9) + "\t" + file.substr(9) + "\t ";
+         },
+         [](const Kind&) { return true; }},
     };
     const std::string networkPage = server.url("/page.html");
     const std::string localPage = file("page.html");
@@ -291,10 +292,14 @@ class SameOriginRuleTest : public testing::Test {
     std::string eval(const std::string& script) {
         return view->stringByEvaluatingJavaScriptFromString(script);
     }
-    // Runs `script` and answers the messages the page got meanwhile.
-    std::string messagesAfter(const std::string& script) {
+    // Runs `script` and answers the messages the page got once `count` of
+    // them arrived: messages are paced as page timers, which a busy machine
+    // throttles past an idle run loop.
+    std::string messagesAfter(const std::string& script, int count = 1) {
         eval("got = []; " + script);
-        foundation::RunLoop::main().runUntilIdle();
+        auto& loop = foundation::RunLoop::main();
+        loop.runUntil([&] { return std::stoi(eval("got.length")) >= count; }, 10);
+        loop.runUntilIdle();
         return eval("got.join(' / ')");
     }
 
@@ -349,7 +354,8 @@ TEST_F(SameOriginRuleTest, WindowsOfTwoOriginsTalkThroughMessagesOnly) {
     EXPECT_EQ(messagesAfter("same.contentWindow.postMessage('ping', '/')"),
               "pong ping from " + firstOrigin + " | " + firstOrigin + " | true");
     // A message meant for another origin is dropped.
-    EXPECT_EQ(messagesAfter("other.contentWindow.postMessage('ping', '" + firstOrigin + "')"), "");
+    EXPECT_EQ(messagesAfter("other.contentWindow.postMessage('ping', '" + firstOrigin + "')", 0),
+              "");
     // Seen from the frame of the other origin: no parent document, a window
     // of messages, and its own size from its element.
     EXPECT_EQ(messagesAfter("other.contentWindow.postMessage('report', '*')"),
